@@ -1,0 +1,353 @@
+#include "ib_query.h"
+
+#include "blob.h"
+#include "exceptions.h"
+#include "ib_database.h"
+#include "ib_transaction.h"
+#include "parameter_markers.h"
+
+#include <cstring>
+
+namespace zavi::db {
+
+namespace {
+
+template <typename T>
+void Store(char* p, const T& v) noexcept {
+    std::memcpy(p, &v, sizeof v);
+}
+
+int StatementType(const ClientLibrary& lib, StatusVector& status, isc_stmt_handle* stmt) {
+    const char items[] = {isc_info_sql_stmt_type};
+    char answer[16] = {};
+    lib.isc_dsql_sql_info(status, stmt, sizeof items, items, sizeof answer, answer);
+    if (status.Failed() || answer[0] != isc_info_sql_stmt_type) return 0;
+    const auto length = static_cast<short>(lib.isc_vax_integer(answer + 1, 2));
+    return static_cast<int>(lib.isc_vax_integer(answer + 3, length));
+}
+
+// What one parameter is sent as.
+struct Outgoing {
+    short type = 0;
+    short length = 0;
+    short scale = 0;
+    bool null = true;
+    std::string bytes;  // the value, in the form the type asks for
+};
+
+}  // namespace
+
+TIBQuery::TIBQuery(std::string name) : TDataSet(std::move(name)) {
+    sql_.OnChange([this] { TextChanged(); });
+}
+
+TIBQuery::~TIBQuery() {
+    ReleaseServerResources();
+    if (database_) database_->RemoveClient(this);
+    if (listened_) listened_->RemoveClient(this);
+}
+
+void TIBQuery::SetDatabase(TIBDatabase* database) {
+    if (database_ == database) return;
+    ReleaseServerResources();
+    if (database_) database_->RemoveClient(this);
+    database_ = database;
+    if (database_) database_->AddClient(this);
+}
+
+void TIBQuery::SetTransaction(TIBTransaction* transaction) {
+    if (transaction_ == transaction) return;
+    ReleaseServerResources();
+    transaction_ = transaction;
+    ListenTo(transaction_);
+}
+
+void TIBQuery::ListenTo(TIBTransaction* transaction) {
+    if (listened_ == transaction) return;
+    if (listened_) listened_->RemoveClient(this);
+    listened_ = transaction;
+    if (listened_) listened_->AddClient(this);
+}
+
+TIBTransaction* TIBQuery::Transaction() const noexcept {
+    if (transaction_) return transaction_;
+    return database_ ? database_->DefaultTransaction() : nullptr;
+}
+
+TIBDatabase& TIBQuery::RequireDatabase() const {
+    if (!database_) throw EIBClientError(Format("%s: Database not assigned", {Name()}));
+    return *database_;
+}
+
+TIBTransaction& TIBQuery::RequireTransaction() const {
+    TIBTransaction* t = Transaction();
+    if (!t) throw EIBClientError(Format("%s: Transaction not assigned", {Name()}));
+    return *t;
+}
+
+const TextCodec& TIBQuery::Codec() const noexcept {
+    return database_ ? database_->Codec() : Windows1252Codec();
+}
+
+TParam& TIBQuery::ParamByName(std::string_view name) {
+    if (TParam* p = params_.FindParam(name)) return *p;
+    throw EDatabaseError(Format("%s: %s", {Name(), Format("Parameter '%s' not found", {std::string(name)})}));
+}
+
+void TIBQuery::TextChanged() {
+    CloseCursor(false);
+    Unprepare();
+    if (!paramCheck_) return;
+    if (sql_.Count() == 0) {
+        params_.Clear();
+        return;
+    }
+    params_.Rebuild(ParseParameterMarkers(sql_.Text()).names);
+}
+
+void TIBQuery::ConnectAndStart() {
+    TIBDatabase& db = RequireDatabase();
+    TIBTransaction& tr = RequireTransaction();
+    if (!db.Connected()) db.Open();
+    if (!tr.Active()) tr.StartOnDemand();
+    // The transaction in use tells this statement when it ends hard.
+    ListenTo(&tr);
+}
+
+void TIBQuery::Prepare() {
+    if (Prepared()) return;
+    ConnectAndStart();
+    TIBDatabase& db = *database_;
+    TIBTransaction& tr = RequireTransaction();
+    const std::string text = sql_.Text();
+    if (sql_.Count() == 0 || text.find_first_not_of(" \t\r\n") == std::string::npos)
+        throw EIBClientError(Format("%s: Empty query", {Name()}));
+    const MarkedStatement marked = paramCheck_ ? ParseParameterMarkers(text) : MarkedStatement{text, {}};
+    const std::string serverBytes = db.Codec().Encode(marked.serverText);
+
+    const ClientLibrary& lib = db.Library();
+    StatementHandle stmt(lib);
+    StatusVector status;
+    lib.isc_dsql_allocate_statement(status, db.Handle(), stmt.Address());
+    db.Check(status);
+
+    output_.Resize(32);
+    lib.isc_dsql_prepare(status, tr.Handle(), stmt.Address(), static_cast<unsigned short>(serverBytes.size()),
+                         serverBytes.c_str(), static_cast<unsigned short>(db.SQLDialect()), output_.get());
+    db.Check(status);
+    if (output_.Count() > output_.Capacity()) {
+        output_.Resize(output_.Count());
+        lib.isc_dsql_describe(status, stmt.Address(), SQLDA_VERSION1, output_.get());
+        db.Check(status);
+    }
+    input_.Resize(static_cast<int>(params_.Count()) + 1);
+    lib.isc_dsql_describe_bind(status, stmt.Address(), SQLDA_VERSION1, input_.get());
+    db.Check(status);
+    if (input_.Count() > input_.Capacity()) {
+        input_.Resize(input_.Count());
+        lib.isc_dsql_describe_bind(status, stmt.Address(), SQLDA_VERSION1, input_.get());
+        db.Check(status);
+    }
+    if (input_.Count() != params_.Count())
+        throw EIBClientError(Format("%s: The statement has %d parameter positions but %d parameter markers",
+                                    {Name(), std::to_string(input_.Count()), std::to_string(params_.Count())}));
+    statementType_ = StatementType(lib, status, stmt.Address());
+    db.Check(status);
+
+    declaredInputs_ = RowLayout::Describe(input_, db.Codec()).Columns();
+    outputLayout_ = RowLayout::Describe(output_, db.Codec());
+    row_.assign(outputLayout_.RowSize(), 0);
+    outputLayout_.Bind(output_, row_.data());
+    serverText_ = marked.serverText;
+    statement_.emplace(std::move(stmt));
+}
+
+void TIBQuery::Unprepare() noexcept {
+    open_ = false;
+    hasRow_ = false;
+    eof_ = true;
+    DropFields();
+    statement_.reset();  // frees the statement on the server
+}
+
+bool TIBQuery::IsSelect() const noexcept {
+    return statementType_ == isc_info_sql_stmt_select || statementType_ == isc_info_sql_stmt_select_for_upd;
+}
+
+void TIBQuery::BindParameters() {
+    TIBDatabase& db = *database_;
+    const TextCodec& codec = db.Codec();
+    std::vector<Outgoing> out(static_cast<std::size_t>(params_.Count()));
+
+    // First every value is converted and checked, so that a refused one sends nothing.
+    for (int i = 0; i < params_.Count(); ++i) {
+        const TParam& p = params_[i];
+        const ColumnInfo& declared = declaredInputs_[static_cast<std::size_t>(i)];
+        Outgoing& o = out[static_cast<std::size_t>(i)];
+        o.type = declared.type;
+        o.length = declared.length;
+        o.scale = declared.scale;
+        o.null = p.IsNull();
+        if (o.null) continue;
+        const auto& v = p.GetValue();
+        switch (p.DataType()) {
+            case TParamType::Integer:
+                o = {SQL_LONG, 4, 0, false, std::string(4, '\0')};
+                Store(o.bytes.data(), std::get<std::int32_t>(v));
+                break;
+            case TParamType::LargeInt:
+                o = {SQL_INT64, 8, 0, false, std::string(8, '\0')};
+                Store(o.bytes.data(), std::get<std::int64_t>(v));
+                break;
+            case TParamType::Float:
+                o = {SQL_DOUBLE, 8, 0, false, std::string(8, '\0')};
+                Store(o.bytes.data(), std::get<double>(v));
+                break;
+            case TParamType::Boolean:
+                o = {SQL_BOOLEAN, 1, 0, false, std::string(1, std::get<bool>(v) ? '\1' : '\0')};
+                break;
+            case TParamType::DateTime: {
+                DateTime whole = std::get<DateTime>(v);
+                whole.fraction = 0;  // sent to the whole second
+                o = {SQL_TIMESTAMP, 8, 0, false, std::string(8, '\0')};
+                Store(o.bytes.data(), EncodeTimestamp(whole));
+                break;
+            }
+            case TParamType::String: {
+                std::string bytes = codec.Encode(std::get<std::string>(v));
+                if (declared.IsText() && bytes.size() > static_cast<std::size_t>(declared.length))
+                    throw EIBClientError(
+                        Format("Trying to store a string of length %d into a field that can only contain %d",
+                               {std::to_string(bytes.size()), std::to_string(declared.length)}));
+                if (declared.type == SQL_BLOB) {
+                    o = {SQL_BLOB, 8, 0, false, std::move(bytes)};  // written as a blob below
+                } else {
+                    if (bytes.size() > 32767)
+                        throw EIBClientError(
+                            Format("Trying to store a string of length %d into a field that can only contain %d",
+                                   {std::to_string(bytes.size()), "32767"}));
+                    o = {SQL_TEXT, static_cast<short>(bytes.size()), 0, false, std::move(bytes)};
+                }
+                break;
+            }
+            case TParamType::Unassigned:
+                o.null = true;
+                break;
+        }
+    }
+
+    // Then the values are laid out in one buffer and the descriptor pointed at them.
+    std::size_t size = 0;
+    for (const auto& o : out) size += (o.type == SQL_BLOB ? 8 : std::max<std::size_t>(DataSize(o.type, o.length), 1)) + 8 + 2;
+    inputBuffer_.assign(size, 0);
+    char* cursor = inputBuffer_.data();
+    TIBTransaction& tr = RequireTransaction();
+    for (int i = 0; i < params_.Count(); ++i) {
+        Outgoing& o = out[static_cast<std::size_t>(i)];
+        XSQLVAR& var = input_[i];
+        cursor = inputBuffer_.data() + (static_cast<std::size_t>(cursor - inputBuffer_.data()) + 7) / 8 * 8;
+        var.sqltype = static_cast<ISC_SHORT>(o.type | 1);
+        var.sqllen = o.length;
+        var.sqlscale = o.scale;
+        var.sqldata = cursor;
+        if (!o.null) {
+            if (o.type == SQL_BLOB) {
+                const ISC_QUAD id = WriteBlob(db, tr, o.bytes);
+                Store(cursor, id);
+                var.sqllen = 8;
+            } else {
+                std::memcpy(cursor, o.bytes.data(), o.bytes.size());
+            }
+        }
+        cursor += std::max<std::size_t>(o.type == SQL_BLOB ? 8 : DataSize(o.type, o.length), 1);
+        cursor = inputBuffer_.data() + (static_cast<std::size_t>(cursor - inputBuffer_.data()) + 1) / 2 * 2;
+        var.sqlind = reinterpret_cast<short*>(cursor);
+        *var.sqlind = o.null ? -1 : 0;
+        cursor += sizeof(short);
+    }
+}
+
+void TIBQuery::ExecSQL() {
+    Close();
+    Prepare();
+    if (IsSelect()) throw EIBClientError(Format("%s: ExecSQL cannot run a select statement; use Open", {Name()}));
+    BindParameters();
+    TIBDatabase& db = *database_;
+    TIBTransaction& tr = RequireTransaction();
+    const ClientLibrary& lib = db.Library();
+    StatusVector status;
+    XSQLDA* in = params_.Count() ? input_.get() : nullptr;
+    if (statementType_ == isc_info_sql_stmt_exec_procedure && output_.Count() > 0)
+        lib.isc_dsql_execute2(status, tr.Handle(), statement_->Address(), SQLDA_VERSION1, in, output_.get());
+    else
+        lib.isc_dsql_execute(status, tr.Handle(), statement_->Address(), SQLDA_VERSION1, in);
+    db.Check(status);
+}
+
+void TIBQuery::Open() {
+    if (open_) return;
+    Prepare();
+    if (!IsSelect()) throw EIBClientError(Format("%s: Open needs a select statement", {Name()}));
+    BindParameters();
+    TIBDatabase& db = *database_;
+    TIBTransaction& tr = RequireTransaction();
+    StatusVector status;
+    db.Library().isc_dsql_execute(status, tr.Handle(), statement_->Address(), SQLDA_VERSION1,
+                                  params_.Count() ? input_.get() : nullptr);
+    db.Check(status);
+    open_ = true;
+    BuildFields(outputLayout_.Columns());
+    eof_ = false;
+    hasRow_ = Fetch();
+    eof_ = !hasRow_;
+}
+
+bool TIBQuery::Fetch() {
+    TIBDatabase& db = *database_;
+    StatusVector status;
+    const ISC_STATUS rc = db.Library().isc_dsql_fetch(status, statement_->Address(), SQLDA_VERSION1, output_.get());
+    if (rc == 100) return false;
+    db.Check(status);
+    return true;
+}
+
+void TIBQuery::Next() {
+    if (!open_ || eof_) return;
+    if (!Fetch()) eof_ = true;
+}
+
+void TIBQuery::CloseCursor(bool raise) {
+    if (!open_) return;
+    open_ = false;
+    hasRow_ = false;
+    eof_ = true;
+    DropFields();
+    if (!statement_ || !database_ || !database_->Connected()) return;
+    StatusVector status;
+    database_->Library().isc_dsql_free_statement(status, statement_->Address(), DSQL_close);
+    if (raise) database_->Check(status);
+}
+
+void TIBQuery::Close() { CloseCursor(true); }
+
+const char* TIBQuery::CurrentRowData() const noexcept { return open_ && hasRow_ ? row_.data() : nullptr; }
+
+std::string TIBQuery::ReadBlob(const ISC_QUAD& id) { return db::ReadBlob(RequireDatabase(), RequireTransaction(), id); }
+
+void TIBQuery::ReleaseServerResources() noexcept {
+    CloseCursor(false);
+    Unprepare();
+}
+
+void TIBQuery::DatabaseDestroyed() noexcept {
+    ReleaseServerResources();
+    database_ = nullptr;
+}
+
+void TIBQuery::TransactionDestroyed() noexcept {
+    ReleaseServerResources();
+    if (transaction_ == listened_) transaction_ = nullptr;
+    listened_ = nullptr;
+}
+
+}  // namespace zavi::db

@@ -1,0 +1,98 @@
+#pragma once
+// TIBQuery: a statement object. Its text is set line by line, its parameters by name; it is
+// executed once (ExecSQL) or opened as a query (Open).
+
+#include "client_handle.h"
+#include "database_client.h"
+#include "dataset.h"
+#include "params.h"
+#include "sql_descriptor.h"
+#include "strings.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zavi::db {
+
+class TIBDatabase;
+class TIBTransaction;
+
+class TIBQuery : public TDataSet, public DatabaseClient {
+public:
+    explicit TIBQuery(std::string name = {});
+    ~TIBQuery() override;
+
+    void SetDatabase(TIBDatabase* database);
+    TIBDatabase* Database() const noexcept { return database_; }
+    void SetTransaction(TIBTransaction* transaction);
+    // The transaction set, or else the connection's default transaction.
+    TIBTransaction* Transaction() const noexcept;
+    void SetParamCheck(bool check) noexcept { paramCheck_ = check; }
+    void SetBufferChunks(int chunks) noexcept { bufferChunks_ = chunks; }
+
+    // The text. Every change closes the statement, drops its preparation and derives the
+    // parameter list afresh.
+    TStrings& SQL() noexcept { return sql_; }
+    TParams& Params() noexcept { return params_; }
+    // Throws EDatabaseError "Name: Parameter 'X' not found".
+    TParam& ParamByName(std::string_view name);
+
+    void Prepare();
+    bool Prepared() const noexcept { return statement_.has_value(); }
+    void ExecSQL();
+    void Open();
+    void Close();
+    bool Active() const noexcept { return open_; }
+    bool IsEmpty() const noexcept { return open_ && !hasRow_; }
+    bool Eof() const noexcept { return eof_; }
+    void Next();
+
+    // The text as the server received it at the last preparation.
+    const std::string& ServerText() const noexcept { return serverText_; }
+
+    const char* CurrentRowData() const noexcept override;
+    std::string ReadBlob(const ISC_QUAD& id) override;
+    const TextCodec& Codec() const noexcept override;
+
+    void ReleaseServerResources() noexcept override;
+    void DatabaseDestroyed() noexcept override;
+    void TransactionDestroyed() noexcept override;
+
+private:
+    void TextChanged();
+    void ListenTo(TIBTransaction* transaction);
+    void ConnectAndStart();
+    void Unprepare() noexcept;
+    void CloseCursor(bool raise);
+    void BindParameters();
+    bool Fetch();
+    bool IsSelect() const noexcept;
+    TIBDatabase& RequireDatabase() const;
+    TIBTransaction& RequireTransaction() const;
+
+    TIBDatabase* database_ = nullptr;
+    TIBTransaction* transaction_ = nullptr;
+    TIBTransaction* listened_ = nullptr;  // the transaction this statement is registered with
+    bool paramCheck_ = true;
+    int bufferChunks_ = 1000;
+
+    TStrings sql_;
+    TParams params_;
+    std::string serverText_;
+
+    std::optional<StatementHandle> statement_;
+    int statementType_ = 0;
+    SqlDescriptor input_;
+    std::vector<ColumnInfo> declaredInputs_;
+    std::vector<char> inputBuffer_;
+    SqlDescriptor output_;
+    RowLayout outputLayout_;
+    std::vector<char> row_;
+
+    bool open_ = false;
+    bool hasRow_ = false;
+    bool eof_ = true;
+};
+
+}  // namespace zavi::db
