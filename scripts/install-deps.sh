@@ -12,9 +12,7 @@ packages=(
   libboost-stacktrace-dev xdg-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
-  # TCP forwarder for the lost-connection tests
-  socat
+  xvfb xauth iproute2
 )
 
 missing=()
