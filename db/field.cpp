@@ -43,14 +43,15 @@ std::int64_t DivideHalfEven(std::int64_t value, int digits) noexcept {
 }
 
 std::string ScaledToString(std::int64_t value, int digits) {
-    std::string sign = value < 0 ? "-" : "";
+    const std::string sign = value < 0 ? "-" : "";
     const std::uint64_t magnitude = value < 0 ? 0ull - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    std::string digitsText = std::to_string(magnitude);
-    if (digits == 0) return sign + digitsText;
-    if (digitsText.size() <= static_cast<std::size_t>(digits))
-        digitsText.insert(0, static_cast<std::size_t>(digits) - digitsText.size() + 1, '0');
-    digitsText.insert(digitsText.size() - static_cast<std::size_t>(digits), ".");
-    return sign + digitsText;
+    const std::string all = std::to_string(magnitude);
+    if (digits <= 0) return sign + all;
+    const auto d = static_cast<std::size_t>(digits);
+    const std::string whole = all.size() > d ? all.substr(0, all.size() - d) : std::string("0");
+    const std::string fraction =
+        all.size() >= d ? all.substr(all.size() - d) : std::string(d - all.size(), '0') + all;
+    return sign + whole + "." + fraction;
 }
 
 std::string DoubleToString(double v) {
