@@ -17,15 +17,6 @@ void Store(char* p, const T& v) noexcept {
     std::memcpy(p, &v, sizeof v);
 }
 
-int StatementType(const ClientLibrary& lib, StatusVector& status, isc_stmt_handle* stmt) {
-    const char items[] = {isc_info_sql_stmt_type};
-    char answer[16] = {};
-    lib.isc_dsql_sql_info(status, stmt, sizeof items, items, sizeof answer, answer);
-    if (status.Failed() || answer[0] != isc_info_sql_stmt_type) return 0;
-    const auto length = static_cast<short>(lib.isc_vax_integer(answer + 1, 2));
-    return static_cast<int>(lib.isc_vax_integer(answer + 3, length));
-}
-
 // What one parameter is sent as.
 struct Outgoing {
     short type = 0;
@@ -117,49 +108,19 @@ void TIBQuery::ConnectAndStart() {
 void TIBQuery::Prepare() {
     if (Prepared()) return;
     ConnectAndStart();
-    TIBDatabase& db = *database_;
-    TIBTransaction& tr = RequireTransaction();
-    const std::string text = sql_.Text();
-    if (sql_.Count() == 0 || text.find_first_not_of(" \t\r\n") == std::string::npos)
+    if (sql_.Count() == 0 || sql_.Text().find_first_not_of(" \t\r\n") == std::string::npos)
         throw EIBClientError(Format("%s: Empty query", {Name()}));
+    const std::string text = sql_.Text();
     const MarkedStatement marked = paramCheck_ ? ParseParameterMarkers(text) : MarkedStatement{text, {}};
-    const std::string serverBytes = db.Codec().Encode(marked.serverText);
-
-    const ClientLibrary& lib = db.Library();
-    StatementHandle stmt(lib);
-    StatusVector status;
-    lib.isc_dsql_allocate_statement(status, db.Handle(), stmt.Address());
-    db.Check(status);
-
-    output_.Resize(32);
-    lib.isc_dsql_prepare(status, tr.Handle(), stmt.Address(), static_cast<unsigned short>(serverBytes.size()),
-                         serverBytes.c_str(), static_cast<unsigned short>(db.SQLDialect()), output_.get());
-    db.Check(status);
-    if (output_.Count() > output_.Capacity()) {
-        output_.Resize(output_.Count());
-        lib.isc_dsql_describe(status, stmt.Address(), SQLDA_VERSION1, output_.get());
-        db.Check(status);
-    }
-    input_.Resize(static_cast<int>(params_.Count()) + 1);
-    lib.isc_dsql_describe_bind(status, stmt.Address(), SQLDA_VERSION1, input_.get());
-    db.Check(status);
-    if (input_.Count() > input_.Capacity()) {
-        input_.Resize(input_.Count());
-        lib.isc_dsql_describe_bind(status, stmt.Address(), SQLDA_VERSION1, input_.get());
-        db.Check(status);
-    }
-    if (input_.Count() != params_.Count())
+    PreparedStatement& stmt = statement_.emplace(*database_, RequireTransaction(), marked.serverText);
+    if (static_cast<int>(stmt.DeclaredInputs().size()) != params_.Count()) {
+        const auto positions = stmt.DeclaredInputs().size();
+        statement_.reset();
         throw EIBClientError(Format("%s: The statement has %d parameter positions but %d parameter markers",
-                                    {Name(), std::to_string(input_.Count()), std::to_string(params_.Count())}));
-    statementType_ = StatementType(lib, status, stmt.Address());
-    db.Check(status);
-
-    declaredInputs_ = RowLayout::Describe(input_, db.Codec()).Columns();
-    outputLayout_ = RowLayout::Describe(output_, db.Codec());
-    row_.assign(outputLayout_.RowSize(), 0);
-    outputLayout_.Bind(output_, row_.data());
+                                    {Name(), std::to_string(positions), std::to_string(params_.Count())}));
+    }
+    row_.assign(stmt.OutputLayout().RowSize(), 0);
     serverText_ = marked.serverText;
-    statement_.emplace(std::move(stmt));
 }
 
 void TIBQuery::Unprepare() noexcept {
@@ -170,19 +131,16 @@ void TIBQuery::Unprepare() noexcept {
     statement_.reset();  // frees the statement on the server
 }
 
-bool TIBQuery::IsSelect() const noexcept {
-    return statementType_ == isc_info_sql_stmt_select || statementType_ == isc_info_sql_stmt_select_for_upd;
-}
-
 void TIBQuery::BindParameters() {
     TIBDatabase& db = *database_;
     const TextCodec& codec = db.Codec();
     std::vector<Outgoing> out(static_cast<std::size_t>(params_.Count()));
 
     // First every value is converted and checked, so that a refused one sends nothing.
+    const std::vector<ColumnInfo>& declaredInputs = statement_->DeclaredInputs();
     for (int i = 0; i < params_.Count(); ++i) {
         const TParam& p = params_[i];
-        const ColumnInfo& declared = declaredInputs_[static_cast<std::size_t>(i)];
+        const ColumnInfo& declared = declaredInputs[static_cast<std::size_t>(i)];
         Outgoing& o = out[static_cast<std::size_t>(i)];
         o.type = declared.type;
         o.length = declared.length;
@@ -244,7 +202,7 @@ void TIBQuery::BindParameters() {
     TIBTransaction& tr = RequireTransaction();
     for (int i = 0; i < params_.Count(); ++i) {
         Outgoing& o = out[static_cast<std::size_t>(i)];
-        XSQLVAR& var = input_[i];
+        XSQLVAR& var = statement_->Input()[i];
         cursor = inputBuffer_.data() + (static_cast<std::size_t>(cursor - inputBuffer_.data()) + 7) / 8 * 8;
         var.sqltype = static_cast<ISC_SHORT>(o.type | 1);
         var.sqllen = o.length;
@@ -270,46 +228,26 @@ void TIBQuery::BindParameters() {
 void TIBQuery::ExecSQL() {
     Close();
     Prepare();
-    if (IsSelect()) throw EIBClientError(Format("%s: ExecSQL cannot run a select statement; use Open", {Name()}));
+    if (statement_->IsSelect())
+        throw EIBClientError(Format("%s: ExecSQL cannot run a select statement; use Open", {Name()}));
     BindParameters();
-    TIBDatabase& db = *database_;
-    TIBTransaction& tr = RequireTransaction();
-    const ClientLibrary& lib = db.Library();
-    StatusVector status;
-    XSQLDA* in = params_.Count() ? input_.get() : nullptr;
-    if (statementType_ == isc_info_sql_stmt_exec_procedure && output_.Count() > 0)
-        lib.isc_dsql_execute2(status, tr.Handle(), statement_->Address(), SQLDA_VERSION1, in, output_.get());
-    else
-        lib.isc_dsql_execute(status, tr.Handle(), statement_->Address(), SQLDA_VERSION1, in);
-    db.Check(status);
+    statement_->Execute(row_.data());
 }
 
 void TIBQuery::Open() {
     if (open_) return;
     Prepare();
-    if (!IsSelect()) throw EIBClientError(Format("%s: Open needs a select statement", {Name()}));
+    if (!statement_->IsSelect()) throw EIBClientError(Format("%s: Open needs a select statement", {Name()}));
     BindParameters();
-    TIBDatabase& db = *database_;
-    TIBTransaction& tr = RequireTransaction();
-    StatusVector status;
-    db.Library().isc_dsql_execute(status, tr.Handle(), statement_->Address(), SQLDA_VERSION1,
-                                  params_.Count() ? input_.get() : nullptr);
-    db.Check(status);
+    statement_->OpenCursor();
     open_ = true;
-    BuildFields(outputLayout_.Columns());
+    BuildFields(statement_->OutputLayout().Columns());
     eof_ = false;
     hasRow_ = Fetch();
     eof_ = !hasRow_;
 }
 
-bool TIBQuery::Fetch() {
-    TIBDatabase& db = *database_;
-    StatusVector status;
-    const ISC_STATUS rc = db.Library().isc_dsql_fetch(status, statement_->Address(), SQLDA_VERSION1, output_.get());
-    if (rc == 100) return false;
-    db.Check(status);
-    return true;
-}
+bool TIBQuery::Fetch() { return statement_->Fetch(row_.data()); }
 
 void TIBQuery::Next() {
     if (!open_ || eof_) return;
@@ -322,10 +260,7 @@ void TIBQuery::CloseCursor(bool raise) {
     hasRow_ = false;
     eof_ = true;
     DropFields();
-    if (!statement_ || !database_ || !database_->Connected()) return;
-    StatusVector status;
-    database_->Library().isc_dsql_free_statement(status, statement_->Address(), DSQL_close);
-    if (raise) database_->Check(status);
+    if (statement_) statement_->CloseCursor(raise);
 }
 
 void TIBQuery::Close() { CloseCursor(true); }

@@ -2,10 +2,10 @@
 // TIBQuery: a statement object. Its text is set line by line, its parameters by name; it is
 // executed once (ExecSQL) or opened as a query (Open).
 
-#include "client_handle.h"
 #include "database_client.h"
 #include "dataset.h"
 #include "params.h"
+#include "prepared_statement.h"
 #include "sql_descriptor.h"
 #include "strings.h"
 
@@ -67,7 +67,6 @@ private:
     void CloseCursor(bool raise);
     void BindParameters();
     bool Fetch();
-    bool IsSelect() const noexcept;
     TIBDatabase& RequireDatabase() const;
     TIBTransaction& RequireTransaction() const;
 
@@ -81,13 +80,8 @@ private:
     TParams params_;
     std::string serverText_;
 
-    std::optional<StatementHandle> statement_;
-    int statementType_ = 0;
-    SqlDescriptor input_;
-    std::vector<ColumnInfo> declaredInputs_;
+    std::optional<PreparedStatement> statement_;
     std::vector<char> inputBuffer_;
-    SqlDescriptor output_;
-    RowLayout outputLayout_;
     std::vector<char> row_;
 
     bool open_ = false;
