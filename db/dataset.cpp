@@ -5,11 +5,23 @@
 
 namespace zavi::db {
 
-TField* TDataSet::FindField(std::string_view name) noexcept {
-    for (auto& f : fields_)
-        if (SameNameIgnoringCase(f->FieldName(), name)) return f.get();
-    return nullptr;
+namespace {
+
+std::string UpperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
 }
+
+}  // namespace
+
+TField* TDataSet::FindField(std::string_view name) noexcept {
+    const auto it = byUpperName_.find(UpperAscii(name));
+    return it == byUpperName_.end() ? nullptr : it->second;
+}
+
+char* TDataSet::EditBuffer() { throw EDatabaseError(Format("%s: Dataset not in edit or insert mode", {name_})); }
 
 TField& TDataSet::FieldByName(std::string_view name) {
     if (TField* f = FindField(name)) return *f;
@@ -17,12 +29,13 @@ TField& TDataSet::FieldByName(std::string_view name) {
 }
 
 void TDataSet::BuildFields(const std::vector<ColumnInfo>& columns, std::string_view skip) {
-    fields_.clear();
+    DropFields();
     fields_.reserve(columns.size());
     int index = 0;
     for (const auto& c : columns) {
         if (!skip.empty() && SameNameIgnoringCase(c.name, skip)) continue;
         fields_.push_back(std::make_unique<TField>(*this, c, index++));
+        byUpperName_.emplace(UpperAscii(c.name), fields_.back().get());  // the first of a name wins
     }
 }
 

@@ -4,6 +4,7 @@
 #include "field.h"
 
 #include <memory>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,7 @@ public:
 
     int FieldCount() const noexcept { return static_cast<int>(fields_.size()); }
     TField& Fields(int index) { return *fields_.at(static_cast<std::size_t>(index)); }
+    const TField& Fields(int index) const { return *fields_.at(static_cast<std::size_t>(index)); }
     // The field of that name, compared without regard to case; null if none.
     TField* FindField(std::string_view name) noexcept;
     // Throws EDatabaseError "Name: Field 'X' not found".
@@ -33,15 +35,23 @@ public:
     virtual const char* CurrentRowData() const noexcept = 0;
     virtual std::string ReadBlob(const ISC_QUAD& id) = 0;
     virtual const TextCodec& Codec() const noexcept = 0;
+    // The row buffer being edited or inserted; a dataset that is not editing refuses.
+    virtual char* EditBuffer();
+    // A field of the edited row has been given a new value.
+    virtual void FieldChanged(int /*fieldIndex*/) {}
 
 protected:
     // Fields for these columns; `skip` names a column that is no field (the database key).
     void BuildFields(const std::vector<ColumnInfo>& columns, std::string_view skip = {});
-    void DropFields() noexcept { fields_.clear(); }
+    void DropFields() noexcept {
+        byUpperName_.clear();
+        fields_.clear();
+    }
 
 private:
     std::string name_;
     std::vector<std::unique_ptr<TField>> fields_;
+    std::unordered_map<std::string, TField*> byUpperName_;
 };
 
 }  // namespace zavi::db

@@ -130,19 +130,17 @@ int TField::Size() const noexcept {
     }
 }
 
-const char* TField::Data() const noexcept {
-    const char* row = owner_->CurrentRowData();
-    return row ? row + column_.dataOffset : nullptr;
-}
+const char* TField::Data(const char* row) const noexcept { return row ? row + column_.dataOffset : nullptr; }
 
-bool TField::IsNull() const noexcept {
-    const char* row = owner_->CurrentRowData();
+const char* TField::CurrentRow() const noexcept { return owner_->CurrentRowData(); }
+
+bool TField::IsNullIn(const char* row) const noexcept {
     if (!row) return true;
     return Load<short>(row + column_.nullOffset) < 0;
 }
 
-std::int64_t TField::ScaledInteger() const noexcept {
-    const char* p = Data();
+std::int64_t TField::ScaledInteger(const char* row) const noexcept {
+    const char* p = Data(row);
     switch (column_.type) {
         case SQL_SHORT:
             return Load<std::int16_t>(p);
@@ -153,8 +151,8 @@ std::int64_t TField::ScaledInteger() const noexcept {
     }
 }
 
-std::string TField::RawText() const {
-    const char* p = Data();
+std::string TField::RawText(const char* row) const {
+    const char* p = Data(row);
     if (column_.type == SQL_VARYING)
         return std::string(p + 2, static_cast<std::size_t>(Load<std::uint16_t>(p)));
     if (column_.type == SQL_TEXT) return std::string(p, static_cast<std::size_t>(column_.length));
@@ -165,14 +163,14 @@ void TField::CannotRead(const char* asWhat) const {
     throw EConvertError(Format("Field '%s' cannot be read as %s", {column_.name, asWhat}));
 }
 
-std::int64_t TField::AsLargeInt() const {
-    if (IsNull()) return 0;
-    const char* p = Data();
+std::int64_t TField::AsLargeIntIn(const char* row) const {
+    if (IsNullIn(row)) return 0;
+    const char* p = Data(row);
     switch (column_.type) {
         case SQL_SHORT:
         case SQL_LONG:
         case SQL_INT64:
-            return column_.scale < 0 ? DivideHalfEven(ScaledInteger(), -column_.scale) : ScaledInteger();
+            return column_.scale < 0 ? DivideHalfEven(ScaledInteger(row), -column_.scale) : ScaledInteger(row);
         case SQL_FLOAT:
             return RoundHalfEven(Load<float>(p));
         case SQL_DOUBLE:
@@ -183,7 +181,7 @@ std::int64_t TField::AsLargeInt() const {
         case SQL_TEXT:
         case SQL_VARYING:
         case SQL_BLOB: {
-            const std::string text = AsString();
+            const std::string text = AsStringIn(row);
             std::int64_t v = 0;
             const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
             if (text.empty() || ec != std::errc() || end != text.data() + text.size())
@@ -195,21 +193,21 @@ std::int64_t TField::AsLargeInt() const {
     }
 }
 
-std::int32_t TField::AsInteger() const {
-    if (IsNull()) return 0;
-    if (column_.type == SQL_TEXT || column_.type == SQL_VARYING || column_.type == SQL_BLOB) return StrToInt(AsString());
-    const std::int64_t v = AsLargeInt();
+std::int32_t TField::AsIntegerIn(const char* row) const {
+    if (IsNullIn(row)) return 0;
+    if (column_.type == SQL_TEXT || column_.type == SQL_VARYING || column_.type == SQL_BLOB) return StrToInt(AsStringIn(row));
+    const std::int64_t v = AsLargeIntIn(row);
     return Narrow(v, std::to_string(v));
 }
 
-double TField::AsFloat() const {
-    if (IsNull()) return 0.0;
-    const char* p = Data();
+double TField::AsFloatIn(const char* row) const {
+    if (IsNullIn(row)) return 0.0;
+    const char* p = Data(row);
     switch (column_.type) {
         case SQL_SHORT:
         case SQL_LONG:
         case SQL_INT64:
-            return static_cast<double>(ScaledInteger()) / static_cast<double>(PowerOfTen(-column_.scale));
+            return static_cast<double>(ScaledInteger(row)) / static_cast<double>(PowerOfTen(-column_.scale));
         case SQL_FLOAT:
             return Load<float>(p);
         case SQL_DOUBLE:
@@ -220,18 +218,18 @@ double TField::AsFloat() const {
         case SQL_TEXT:
         case SQL_VARYING:
         case SQL_BLOB:
-            return ParseDouble(AsString());
+            return ParseDouble(AsStringIn(row));
         default:
             CannotRead("a float");
     }
 }
 
-std::string TField::AsString() const {
-    if (IsNull()) return {};
-    const char* p = Data();
+std::string TField::AsStringIn(const char* row) const {
+    if (IsNullIn(row)) return {};
+    const char* p = Data(row);
     switch (column_.type) {
         case SQL_TEXT: {
-            std::string text = owner_->Codec().Decode(RawText());
+            std::string text = owner_->Codec().Decode(RawText(row));
             // CHAR values come padded: drop every trailing character at or below U+0020.
             std::size_t end = text.size();
             while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
@@ -239,13 +237,13 @@ std::string TField::AsString() const {
             return text;
         }
         case SQL_VARYING:
-            return owner_->Codec().Decode(RawText());
+            return owner_->Codec().Decode(RawText(row));
         case SQL_BLOB:
-            return owner_->Codec().Decode(RawText());
+            return owner_->Codec().Decode(RawText(row));
         case SQL_SHORT:
         case SQL_LONG:
         case SQL_INT64:
-            return ScaledToString(ScaledInteger(), -column_.scale);
+            return ScaledToString(ScaledInteger(row), -column_.scale);
         case SQL_FLOAT:
             return DoubleToString(Load<float>(p));
         case SQL_DOUBLE:
@@ -254,19 +252,19 @@ std::string TField::AsString() const {
         case SQL_BOOLEAN:
             return *p ? "True" : "False";
         case SQL_TYPE_DATE:
-            return AsDateTime().ToString().substr(0, 10);
+            return AsDateTimeIn(row).ToString().substr(0, 10);
         case SQL_TYPE_TIME:
-            return AsDateTime().ToString().substr(11);
+            return AsDateTimeIn(row).ToString().substr(11);
         case SQL_TIMESTAMP:
-            return AsDateTime().ToString();
+            return AsDateTimeIn(row).ToString();
         default:
             CannotRead("a string");
     }
 }
 
-DateTime TField::AsDateTime() const {
-    if (IsNull()) return DateTime{};
-    const char* p = Data();
+DateTime TField::AsDateTimeIn(const char* row) const {
+    if (IsNullIn(row)) return DateTime{};
+    const char* p = Data(row);
     switch (column_.type) {
         case SQL_TIMESTAMP:
             return DecodeTimestamp(Load<ISC_TIMESTAMP>(p));
@@ -279,17 +277,17 @@ DateTime TField::AsDateTime() const {
     }
 }
 
-bool TField::AsBoolean() const {
-    if (IsNull()) return false;
-    if (column_.type == SQL_BOOLEAN) return *Data() != 0;
-    if (column_.type == SQL_SHORT || column_.type == SQL_LONG || column_.type == SQL_INT64) return ScaledInteger() != 0;
+bool TField::AsBooleanIn(const char* row) const {
+    if (IsNullIn(row)) return false;
+    if (column_.type == SQL_BOOLEAN) return *Data(row) != 0;
+    if (column_.type == SQL_SHORT || column_.type == SQL_LONG || column_.type == SQL_INT64) return ScaledInteger(row) != 0;
     CannotRead("a boolean");
 }
 
-std::string TField::AsBytes() const {
-    if (IsNull()) return {};
-    if (column_.IsText() || column_.type == SQL_BLOB) return RawText();
-    return std::string(Data(), DataSize(column_.type, column_.length));
+std::string TField::AsBytesIn(const char* row) const {
+    if (IsNullIn(row)) return {};
+    if (column_.IsText() || column_.type == SQL_BLOB) return RawText(row);
+    return std::string(Data(row), DataSize(column_.type, column_.length));
 }
 
 }  // namespace zavi::db

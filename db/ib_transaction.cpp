@@ -135,6 +135,38 @@ void TIBTransaction::Rollback() {
     handle_.reset();
 }
 
+void TIBTransaction::ExecuteImmediate(const std::string& statement) {
+    RequireActive();
+    TIBDatabase& db = *databases_.front();
+    StatusVector status;
+    Library().isc_dsql_execute_immediate(status, db.Handle(), handle_->Address(), 0, statement.c_str(),
+                                         static_cast<unsigned short>(db.SQLDialect()), nullptr);
+    if (status.Failed()) RaiseFailure(status);
+}
+
+namespace {
+
+// Savepoint names are the program's own identifiers, never outside input.
+const std::string& CheckedSavepointName(const std::string& name) {
+    const bool ok = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    if (!ok) throw EIBClientError(Format("Invalid savepoint name %s", {name}));
+    return name;
+}
+
+}  // namespace
+
+void TIBTransaction::Savepoint(const std::string& name) { ExecuteImmediate("SAVEPOINT " + CheckedSavepointName(name)); }
+
+void TIBTransaction::RollbackToSavepoint(const std::string& name) {
+    ExecuteImmediate("ROLLBACK TO SAVEPOINT " + CheckedSavepointName(name));
+}
+
+void TIBTransaction::ReleaseSavepoint(const std::string& name) {
+    ExecuteImmediate("RELEASE SAVEPOINT " + CheckedSavepointName(name) + " ONLY");
+}
+
 void TIBTransaction::EndHard(bool commit) noexcept {
     if (!Active()) return;
     ReleaseClients();

@@ -42,6 +42,11 @@ public:
     void CommitRetaining();
     void Commit();
     void Rollback();
+    // Savepoints inside the active transaction. A commit-retaining discards them all.
+    void Savepoint(const std::string& name);
+    void RollbackToSavepoint(const std::string& name);
+    void ReleaseSavepoint(const std::string& name);
+
     // A table or statement that needs the transaction starts it this way; it stays active
     // exactly like one started by StartTransaction.
     void StartOnDemand();
@@ -64,6 +69,7 @@ private:
     void ReleaseClients() noexcept;
     void EndHard(bool commit) noexcept;
     [[noreturn]] void RaiseFailure(const StatusVector& status);
+    void ExecuteImmediate(const std::string& statement);
     const ClientLibrary& Library();
 
     std::string name_;
