@@ -28,57 +28,11 @@ struct Outgoing {
 
 }  // namespace
 
-TIBQuery::TIBQuery(std::string name) : TDataSet(std::move(name)) {
+TIBQuery::TIBQuery(std::string name) : TIBCustomDataSet(std::move(name)) {
     sql_.OnChange([this] { TextChanged(); });
 }
 
-TIBQuery::~TIBQuery() {
-    ReleaseServerResources();
-    if (database_) database_->RemoveClient(this);
-    if (listened_) listened_->RemoveClient(this);
-}
-
-void TIBQuery::SetDatabase(TIBDatabase* database) {
-    if (database_ == database) return;
-    ReleaseServerResources();
-    if (database_) database_->RemoveClient(this);
-    database_ = database;
-    if (database_) database_->AddClient(this);
-}
-
-void TIBQuery::SetTransaction(TIBTransaction* transaction) {
-    if (transaction_ == transaction) return;
-    ReleaseServerResources();
-    transaction_ = transaction;
-    ListenTo(transaction_);
-}
-
-void TIBQuery::ListenTo(TIBTransaction* transaction) {
-    if (listened_ == transaction) return;
-    if (listened_) listened_->RemoveClient(this);
-    listened_ = transaction;
-    if (listened_) listened_->AddClient(this);
-}
-
-TIBTransaction* TIBQuery::Transaction() const noexcept {
-    if (transaction_) return transaction_;
-    return database_ ? database_->DefaultTransaction() : nullptr;
-}
-
-TIBDatabase& TIBQuery::RequireDatabase() const {
-    if (!database_) throw EIBClientError(Format("%s: Database not assigned", {Name()}));
-    return *database_;
-}
-
-TIBTransaction& TIBQuery::RequireTransaction() const {
-    TIBTransaction* t = Transaction();
-    if (!t) throw EIBClientError(Format("%s: Transaction not assigned", {Name()}));
-    return *t;
-}
-
-const TextCodec& TIBQuery::Codec() const noexcept {
-    return database_ ? database_->Codec() : Windows1252Codec();
-}
+TIBQuery::~TIBQuery() { ReleaseServerResources(); }
 
 TParam& TIBQuery::ParamByName(std::string_view name) {
     if (TParam* p = params_.FindParam(name)) return *p;
@@ -96,15 +50,6 @@ void TIBQuery::TextChanged() {
     params_.Rebuild(ParseParameterMarkers(sql_.Text()).names);
 }
 
-void TIBQuery::ConnectAndStart() {
-    TIBDatabase& db = RequireDatabase();
-    TIBTransaction& tr = RequireTransaction();
-    if (!db.Connected()) db.Open();
-    if (!tr.Active()) tr.StartOnDemand();
-    // The transaction in use tells this statement when it ends hard.
-    ListenTo(&tr);
-}
-
 void TIBQuery::Prepare() {
     if (Prepared()) return;
     ConnectAndStart();
@@ -112,7 +57,7 @@ void TIBQuery::Prepare() {
         throw EIBClientError(Format("%s: Empty query", {Name()}));
     const std::string text = sql_.Text();
     const MarkedStatement marked = paramCheck_ ? ParseParameterMarkers(text) : MarkedStatement{text, {}};
-    PreparedStatement& stmt = statement_.emplace(*database_, RequireTransaction(), marked.serverText);
+    PreparedStatement& stmt = statement_.emplace(RequireDatabase(), RequireTransaction(), marked.serverText);
     if (static_cast<int>(stmt.DeclaredInputs().size()) != params_.Count()) {
         const auto positions = stmt.DeclaredInputs().size();
         statement_.reset();
@@ -132,7 +77,7 @@ void TIBQuery::Unprepare() noexcept {
 }
 
 void TIBQuery::BindParameters() {
-    TIBDatabase& db = *database_;
+    TIBDatabase& db = RequireDatabase();
     const TextCodec& codec = db.Codec();
     std::vector<Outgoing> out(static_cast<std::size_t>(params_.Count()));
 
@@ -267,22 +212,9 @@ void TIBQuery::Close() { CloseCursor(true); }
 
 const char* TIBQuery::CurrentRowData() const noexcept { return open_ && hasRow_ ? row_.data() : nullptr; }
 
-std::string TIBQuery::ReadBlob(const ISC_QUAD& id) { return db::ReadBlob(RequireDatabase(), RequireTransaction(), id); }
-
 void TIBQuery::ReleaseServerResources() noexcept {
     CloseCursor(false);
     Unprepare();
-}
-
-void TIBQuery::DatabaseDestroyed() noexcept {
-    ReleaseServerResources();
-    database_ = nullptr;
-}
-
-void TIBQuery::TransactionDestroyed() noexcept {
-    ReleaseServerResources();
-    if (transaction_ == listened_) transaction_ = nullptr;
-    listened_ = nullptr;
 }
 
 }  // namespace zavi::db

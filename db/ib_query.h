@@ -2,8 +2,7 @@
 // TIBQuery: a statement object. Its text is set line by line, its parameters by name; it is
 // executed once (ExecSQL) or opened as a query (Open).
 
-#include "database_client.h"
-#include "dataset.h"
+#include "ib_custom_dataset.h"
 #include "params.h"
 #include "prepared_statement.h"
 #include "sql_descriptor.h"
@@ -18,16 +17,11 @@ namespace zavi::db {
 class TIBDatabase;
 class TIBTransaction;
 
-class TIBQuery : public TDataSet, public DatabaseClient {
+class TIBQuery : public TIBCustomDataSet {
 public:
     explicit TIBQuery(std::string name = {});
     ~TIBQuery() override;
 
-    void SetDatabase(TIBDatabase* database);
-    TIBDatabase* Database() const noexcept { return database_; }
-    void SetTransaction(TIBTransaction* transaction);
-    // The transaction set, or else the connection's default transaction.
-    TIBTransaction* Transaction() const noexcept;
     void SetParamCheck(bool check) noexcept { paramCheck_ = check; }
     void SetBufferChunks(int chunks) noexcept { bufferChunks_ = chunks; }
 
@@ -52,27 +46,14 @@ public:
     const std::string& ServerText() const noexcept { return serverText_; }
 
     const char* CurrentRowData() const noexcept override;
-    std::string ReadBlob(const ISC_QUAD& id) override;
-    const TextCodec& Codec() const noexcept override;
-
     void ReleaseServerResources() noexcept override;
-    void DatabaseDestroyed() noexcept override;
-    void TransactionDestroyed() noexcept override;
 
 private:
     void TextChanged();
-    void ListenTo(TIBTransaction* transaction);
-    void ConnectAndStart();
     void Unprepare() noexcept;
     void CloseCursor(bool raise);
     void BindParameters();
     bool Fetch();
-    TIBDatabase& RequireDatabase() const;
-    TIBTransaction& RequireTransaction() const;
-
-    TIBDatabase* database_ = nullptr;
-    TIBTransaction* transaction_ = nullptr;
-    TIBTransaction* listened_ = nullptr;  // the transaction this statement is registered with
     bool paramCheck_ = true;
     int bufferChunks_ = 1000;
 

@@ -34,46 +34,9 @@ bool Contains(const std::vector<std::string>& list, const std::string& name) {
 
 }  // namespace
 
-TIBTable::TIBTable(std::string name) : TDataSet(std::move(name)) {}
+TIBTable::TIBTable(std::string name) : TIBCustomDataSet(std::move(name)) {}
 
-TIBTable::~TIBTable() {
-    Drop();
-    if (database_) database_->RemoveClient(this);
-    if (listened_) listened_->RemoveClient(this);
-}
-
-void TIBTable::SetDatabase(TIBDatabase* database) {
-    if (database_ == database) return;
-    Close();
-    if (database_) database_->RemoveClient(this);
-    database_ = database;
-    if (database_) database_->AddClient(this);
-}
-
-void TIBTable::SetTransaction(TIBTransaction* transaction) {
-    if (transaction_ == transaction) return;
-    Close();
-    transaction_ = transaction;
-    ListenTo(transaction);
-}
-
-void TIBTable::ListenTo(TIBTransaction* transaction) {
-    if (listened_ == transaction) return;
-    if (listened_) listened_->RemoveClient(this);
-    listened_ = transaction;
-    if (listened_) listened_->AddClient(this);
-}
-
-TIBTransaction* TIBTable::Transaction() const noexcept {
-    if (transaction_) return transaction_;
-    return database_ ? database_->DefaultTransaction() : nullptr;
-}
-
-TIBTransaction& TIBTable::RequireTransaction() const {
-    TIBTransaction* t = Transaction();
-    if (!t) throw EIBClientError(Format("%s: Transaction not assigned", {Name()}));
-    return *t;
-}
+TIBTable::~TIBTable() { Drop(); }
 
 void TIBTable::SetTableName(std::string tableName) {
     Close();
@@ -85,34 +48,25 @@ void TIBTable::SetBufferChunks(int rows) {
     bufferChunks_ = std::max(1, rows);
 }
 
-const TextCodec& TIBTable::Codec() const noexcept { return database_ ? database_->Codec() : Windows1252Codec(); }
-
 std::string TIBTable::QuoteName(const std::string& name) const {
-    if (database_->SQLDialect() < 3) return Upper(name);
+    if (RequireDatabase().SQLDialect() < 3) return Upper(name);
     std::string quoted = "\"";
     for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
 }
 
-void TIBTable::ConnectAndStart() {
-    if (!database_) throw EIBClientError(Format("%s: Database not assigned", {Name()}));
-    TIBTransaction& tr = RequireTransaction();
-    if (!database_->Connected()) database_->Open();
-    if (!tr.Active()) tr.StartOnDemand();
-    ListenTo(&tr);
-}
-
 // The primary key, the computed columns and the columns with a default, read in the
 // connection's own metadata transaction, which is committed right after.
 void TIBTable::ReadMetadata() {
-    TIBTransaction& meta = database_->InternalTransaction();
-    const std::string relation = database_->SQLDialect() < 3 ? Upper(tableName_) : tableName_;
+    TIBDatabase& db = RequireDatabase();
+    TIBTransaction& meta = db.InternalTransaction();
+    const std::string relation = db.SQLDialect() < 3 ? Upper(tableName_) : tableName_;
     primaryKey_.clear();
     computed_.clear();
     withDefault_.clear();
     {
         TIBQuery q("Metadata");
-        q.SetDatabase(database_);
+        q.SetDatabase(&db);
         q.SetTransaction(&meta);
         q.SQL().Add("select i.RDB$INDEX_NAME, s.RDB$FIELD_NAME from RDB$INDICES i");
         q.SQL().Add("join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = i.RDB$INDEX_NAME");
@@ -156,7 +110,7 @@ void TIBTable::Open() {
             for (const auto& c : primaryKey_) quoted.push_back(QuoteName(c));
             selectText_ += " order by " + Join(quoted, ", ");
         }
-        cursor_.emplace(*database_, RequireTransaction(), selectText_);
+        cursor_.emplace(RequireDatabase(), RequireTransaction(), selectText_);
         layout_ = cursor_->OutputLayout();
         const auto& columns = layout_.Columns();
         const auto key = std::find_if(columns.rbegin(), columns.rend(),
@@ -210,17 +164,6 @@ void TIBTable::Close() {
 }
 
 void TIBTable::ReleaseServerResources() noexcept { Close(); }
-
-void TIBTable::DatabaseDestroyed() noexcept {
-    Close();
-    database_ = nullptr;
-}
-
-void TIBTable::TransactionDestroyed() noexcept {
-    Close();
-    if (transaction_ == listened_) transaction_ = nullptr;
-    listened_ = nullptr;
-}
 
 std::uint32_t TIBTable::AllocateSlot() {
     if (!freeSlots_.empty()) {
@@ -292,11 +235,6 @@ const char* TIBTable::RowData(int row) const noexcept {
 const char* TIBTable::CurrentRowData() const noexcept {
     if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert) return editRow_.data();
     return RowData(current_);
-}
-
-std::string TIBTable::ReadBlob(const ISC_QUAD& id) {
-    if (!database_) throw EIBClientError(Format("%s: Database not assigned", {Name()}));
-    return db::ReadBlob(*database_, RequireTransaction(), id);
 }
 
 void TIBTable::SetState(TDataSetState state) {
@@ -484,7 +422,7 @@ void TIBTable::PostEdit() {
     if (!changed.empty()) {
         std::vector<std::string> sets;
         for (const TField* f : changed) sets.push_back(QuoteName(f->FieldName()) + " = ?");
-        PreparedStatement update(*database_, RequireTransaction(),
+        PreparedStatement update(RequireDatabase(), RequireTransaction(),
                                  "update " + QuoteName(tableName_) + " set " + Join(sets, ", ") +
                                      " where RDB$DB_KEY = ?");
         int position = 0;
@@ -514,7 +452,7 @@ void TIBTable::PostInsert() {
         }
         text += " (" + Join(names, ", ") + ") values (" + Join(marks, ", ") + ")";
     }
-    PreparedStatement insert(*database_, RequireTransaction(), text + " returning RDB$DB_KEY");
+    PreparedStatement insert(RequireDatabase(), RequireTransaction(), text + " returning RDB$DB_KEY");
     int position = 0;
     for (const TField* f : given) insert.BindColumn(position++, f->Column(), editRow_.data());
     std::vector<char> returned(insert.OutputLayout().RowSize());
@@ -539,7 +477,7 @@ void TIBTable::PostInsert() {
 }
 
 void TIBTable::RefreshRow(const char* rowWithKey, char* into) {
-    PreparedStatement refresh(*database_, RequireTransaction(),
+    PreparedStatement refresh(RequireDatabase(), RequireTransaction(),
                               "select " + QuoteName(tableName_) + ".*, RDB$DB_KEY as " + std::string(kKeyAlias) +
                                   " from " + QuoteName(tableName_) + " where RDB$DB_KEY = ?");
     refresh.BindColumn(0, keyColumn_, rowWithKey);
@@ -563,7 +501,7 @@ void TIBTable::Delete() {
     if (state_ == TDataSetState::dsEdit) Cancel();
     if (current_ < 0) throw EDatabaseError(Format("%s: Cannot perform this operation on an empty dataset", {Name()}));
     const std::uint32_t slot = order_[static_cast<std::size_t>(current_)];
-    PreparedStatement remove(*database_, RequireTransaction(),
+    PreparedStatement remove(RequireDatabase(), RequireTransaction(),
                              "delete from " + QuoteName(tableName_) + " where RDB$DB_KEY = ?");
     remove.BindColumn(0, keyColumn_, Slot(slot));
     remove.Execute();

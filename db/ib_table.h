@@ -3,8 +3,7 @@
 // passes the last one fetched and stay in a row cache until the table closes; the grid changes
 // rows through it, each change addressed by the row's database key.
 
-#include "database_client.h"
-#include "dataset.h"
+#include "ib_custom_dataset.h"
 #include "dataset_observer.h"
 #include "prepared_statement.h"
 
@@ -20,16 +19,12 @@ namespace zavi::db {
 class TIBDatabase;
 class TIBTransaction;
 
-class TIBTable : public TDataSet, public DatabaseClient {
+class TIBTable : public TIBCustomDataSet {
 public:
     explicit TIBTable(std::string name = {});
     ~TIBTable() override;
 
     // Settings.
-    void SetDatabase(TIBDatabase* database);
-    TIBDatabase* Database() const noexcept { return database_; }
-    void SetTransaction(TIBTransaction* transaction);
-    TIBTransaction* Transaction() const noexcept;
     void SetTableName(std::string tableName);
     const std::string& TableName() const noexcept { return tableName_; }
     void SetBufferChunks(int rows);
@@ -83,20 +78,15 @@ public:
 
     // TDataSet
     const char* CurrentRowData() const noexcept override;
-    std::string ReadBlob(const ISC_QUAD& id) override;
-    const TextCodec& Codec() const noexcept override;
     char* EditBuffer() override;
     void FieldChanged(int fieldIndex) override;
 
     // DatabaseClient
     void ReleaseServerResources() noexcept override;
-    void DatabaseDestroyed() noexcept override;
-    void TransactionDestroyed() noexcept override;
 
 private:
     static constexpr std::uint32_t kEditedRow = 0xFFFFFFFFu;  // order_ entry of the row being inserted
 
-    void ConnectAndStart();
     void ReadMetadata();
     std::string QuoteName(const std::string& name) const;
     bool FetchOne();
@@ -112,9 +102,7 @@ private:
     void StartInsert(int at);
     void SetState(TDataSetState state);
     void SetCurrent(int row);
-    void ListenTo(TIBTransaction* transaction);
     void Drop() noexcept;
-    TIBTransaction& RequireTransaction() const;
 
     template <typename Call>
     void Tell(Call&& call) {
@@ -122,9 +110,6 @@ private:
         for (DataSetObserver* o : observers_) call(*o);
     }
 
-    TIBDatabase* database_ = nullptr;
-    TIBTransaction* transaction_ = nullptr;
-    TIBTransaction* listened_ = nullptr;
     std::string tableName_;
     int bufferChunks_ = 1000;
     bool readOnly_ = false;
