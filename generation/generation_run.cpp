@@ -53,6 +53,7 @@ void GenerationRun::Run() {
     std::int32_t quoteNumber = *counter;
     std::int32_t itemPosition = 200;  // makes the first qualifying product open the first quote
 
+    RunProgress progress;
     c_.TransZAVI.Savepoint(kRunSavepoint);
     try {
         // 6. The walk.
@@ -65,9 +66,14 @@ void GenerationRun::Run() {
                     itemPosition = 1;
                     ++quoteNumber;
                     InsertQuoteHeader(c_.Qry_Orcament, quoteNumber, host_.CustomerCodeText());
+                    if (progress.quotesCreated++ == 0) progress.firstQuote = quoteNumber;
+                    progress.lastQuote = quoteNumber;
                 }
                 InsertQuoteItem(c_.Qry_Orcaitem, quoteNumber, itemPosition, products, host_.CustomerCodeText());
+                ++progress.itemsWritten;
             }
+            ++progress.productsRead;
+            host_.Progress(progress);
             host_.ProcessMessages();
             products.Next();
         }
@@ -88,6 +94,8 @@ void GenerationRun::Run() {
 
     // 8. Commit, keeping the transaction for the next run; the savepoint goes with it.
     if (c_.TransZAVI.Active()) c_.TransZAVI.CommitRetaining();
+    progress.completed = true;
+    host_.Progress(progress);
 
     // 9.
     host_.ShowInformation(kMessageDone);

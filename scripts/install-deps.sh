@@ -13,6 +13,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth iproute2
+  # the end-to-end test drives the real window; fonts for every platform plugin
+  xdotool libx11-dev fonts-dejavu-core
 )
 
 missing=()

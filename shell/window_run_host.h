@@ -1,0 +1,45 @@
+#pragma once
+// The window as the generation run's host: the customer-code text, the information dialog,
+// the processing of pending events, and the status line kept up to date at a bounded rate.
+
+#include "generation/run_host.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace zavi::shell {
+
+class TDataSource;
+
+class WindowRunHost : public generation::RunHost {
+public:
+    WindowRunHost(QWidget* window, QLineEdit* customerCode, QLabel* statusLine, TDataSource* source);
+
+    std::string CustomerCodeText() override;
+    void ShowInformation(const std::string& text) override;
+    void ProcessMessages() override;
+    void Progress(const generation::RunProgress& progress) override;
+
+    // The run is starting, or has ended (its last message closed, or an error).
+    void RunStarted();
+    void RunEnded(bool failed);
+
+    // The status line's text for a state of the run.
+    static QString StatusText(const generation::RunProgress& progress);
+
+private:
+    void ShowStatus();
+
+    QWidget* window_;
+    QLineEdit* customerCode_;
+    QLabel* statusLine_;
+    TDataSource* source_;
+    generation::RunProgress progress_;
+    QElapsedTimer sinceShown_;
+};
+
+}  // namespace zavi::shell

@@ -1,0 +1,26 @@
+#include "zavi_application.h"
+
+#include "shell/unhandled_error.h"
+
+#include <QIcon>
+
+// The resources live in a static library; they are registered explicitly.
+static void InitResources() { Q_INIT_RESOURCE(resources); }
+
+namespace zavi::shell {
+
+ZaviApplication::ZaviApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    InitResources();
+    setWindowIcon(QIcon(":/MAINICON"));
+}
+
+bool ZaviApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ReportUnhandledError(std::current_exception());
+        return true;
+    }
+}
+
+}  // namespace zavi::shell
