@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth iproute2
   # the end-to-end test drives the real window; fonts for every platform plugin
-  xdotool libx11-dev fonts-dejavu-core
+  xdotool libx11-dev fonts-dejavu-core fonts-liberation
 )
 
 missing=()

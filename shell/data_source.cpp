@@ -31,6 +31,17 @@ void TDataSource::SetDataSet(db::TIBTable* table) {
     endResetModel();
 }
 
+void TDataSource::SetLocked(bool locked) {
+    if (locked_ == locked) return;
+    locked_ = locked;
+    if (!locked_) {
+        // The view fetches what it needs to fill itself again when it lays out its rows.
+        Flush();
+        emit layoutAboutToBeChanged();
+        emit layoutChanged();
+    }
+}
+
 void TDataSource::Schedule() {
     if (!timer_.isActive()) timer_.start();
 }

@@ -25,7 +25,7 @@ public:
     void SetAutoEdit(bool autoEdit) noexcept { autoEdit_ = autoEdit; }
     bool AutoEdit() const noexcept { return autoEdit_; }
     // While locked (a run walks the table) the grid may not move the cursor or change rows.
-    void SetLocked(bool locked) noexcept { locked_ = locked; }
+    void SetLocked(bool locked);
     bool Locked() const noexcept { return locked_; }
     bool Active() const noexcept { return table_ && table_->Active(); }
 

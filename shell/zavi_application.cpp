@@ -2,6 +2,7 @@
 
 #include "shell/unhandled_error.h"
 
+#include <QFont>
 #include <QIcon>
 
 // The resources live in a static library; they are registered explicitly.
@@ -11,6 +12,9 @@ namespace zavi::shell {
 
 ZaviApplication::ZaviApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InitResources();
+    // The window's fonts are Windows fonts; where they are missing, the closest at hand.
+    QFont::insertSubstitutions("MS Sans Serif", {"Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"});
+    QFont::insertSubstitutions("Tahoma", {"DejaVu Sans", "Verdana", "Liberation Sans"});
     setWindowIcon(QIcon(":/MAINICON"));
 }
 

@@ -1,0 +1,106 @@
+#include "window_fixture.h"
+
+#include "shell/data_source.h"
+#include "shell/db_grid.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace zavi::testing {
+namespace {
+
+class RunInWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        dbFile_.Execute(InsertManyProducts(1, 250));
+        OpenWindow();
+    }
+};
+
+TEST_F(RunInWindowTest, PressRunsAndTheGridShowsTheTableAtItsLastRow) {
+    // Before the first press: one empty column under an empty title, one empty row.
+    shell::TDataSource& model = *form_->DsProduto;
+    EXPECT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.columnCount(), 1);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "");
+
+    const auto seen = PressButton("57");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].title, "Information");
+    EXPECT_EQ(seen[0].text, "Ok");
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(model.columnCount(), 180);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "CODIGO");
+    EXPECT_EQ(model.headerData(179, Qt::Horizontal, Qt::DisplayRole).toString(), "CFOP_VENDA_FORA");
+    EXPECT_EQ(model.rowCount(), 250);
+    EXPECT_EQ(form_->DBGrid2()->currentIndex().row(), 249);
+    EXPECT_EQ(model.headerData(249, Qt::Vertical, Qt::DisplayRole).toString(), QString::fromUtf8("\u25B6"));
+    EXPECT_EQ(form_->StatusLine()->text(), QString::fromUtf8("3 ORÇAMENTOS GERADOS: 1001 A 1003, 250 ITENS"));
+    EXPECT_EQ(Scalar("select count(*) from ORCAITEM"), "250");
+}
+
+TEST_F(RunInWindowTest, InvalidCodeStillFillsTheGrid) {
+    const auto seen = PressButton("abc");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, QString::fromUtf8("CÓDIGO INVALIDO NO CAMPO CÓDIGO DO CLIENTE"));
+    EXPECT_EQ(form_->DsProduto->columnCount(), 180);
+    EXPECT_EQ(Scalar("select count(*) from ORCAMENT"), "0");
+}
+
+TEST_F(RunInWindowTest, SecondPressDuringTheRunIsIgnoredAndTheButtonStaysEnabled) {
+    bool enabledDuringRun = false;
+    QTimer::singleShot(0, [&] {
+        enabledDuringRun = form_->BitBtn1()->isEnabled() && form_->RunInProgress();
+        QTest::mouseClick(form_->BitBtn1(), Qt::LeftButton);
+    });
+    const auto seen = PressButton("57");
+    EXPECT_TRUE(enabledDuringRun);
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_EQ(Scalar("select count(*) from ORCAMENT"), "3");
+    EXPECT_EQ(Scalar("select MST_PROX from ACADMEST where MST_CADS = 'ORC'"), "1003");
+}
+
+TEST_F(RunInWindowTest, GridTakesNoInputDuringTheRun) {
+    std::string stateDuringRun;
+    QTimer::singleShot(0, [&] {
+        QTest::keyClick(form_->DBGrid2(), Qt::Key_Insert);
+        stateDuringRun = form_->TBL_ACADPROD.State() == db::TDataSetState::dsInsert ? "insert" : "browse";
+    });
+    PressButton("57");
+    EXPECT_EQ(stateDuringRun, "browse");
+    EXPECT_EQ(Scalar("select count(*) from ORCAITEM"), "250");
+}
+
+TEST_F(RunInWindowTest, CloseRequestDuringTheRunWaitsForItsLastMessage) {
+    bool visibleAfterRequest = false;
+    QTimer::singleShot(0, [&] {
+        form_->close();
+        visibleAfterRequest = form_->isVisible();
+    });
+    const auto seen = PressButton("57");
+    EXPECT_TRUE(visibleAfterRequest);
+    EXPECT_EQ(seen.size(), 1u);  // the run went on to its end and showed "Ok"
+    EXPECT_EQ(Scalar("select count(*) from ORCAMENT"), "3");
+    QTRY_VERIFY(!form_->isVisible());  // then the window closes
+}
+
+TEST_F(RunInWindowTest, RunErrorReachesTheHandlingAndTheWindowStaysUsable) {
+    dbFile_.Execute("insert into ORCAMENT (CODIGO) values (1002)");
+    const auto seen = PressButton("57");
+    EXPECT_TRUE(seen.empty());
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].className, "EIBInterBaseError");
+    EXPECT_NE(errors_[0].message.find("PRIMARY or UNIQUE KEY"), std::string::npos) << errors_[0].message;
+    EXPECT_FALSE(form_->RunInProgress());
+    EXPECT_TRUE(form_->BitBtn1()->isEnabled());
+    EXPECT_EQ(Scalar("select count(*) from ORCAITEM"), "0");
+    EXPECT_TRUE(form_->StatusLine()->text().startsWith(QString::fromUtf8("GERAÇÃO INTERROMPIDA")));
+}
+
+}  // namespace
+}  // namespace zavi::testing
