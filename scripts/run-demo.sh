@@ -12,5 +12,10 @@ if [[ ! -x "$build/shell/zavi-gerar-orcamentos" ]]; then
   echo "The window is not built yet; the demo database is ready at $database." >&2
   exit 0
 fi
+if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+  echo "No display to open the window on. On a machine without one, run it on a virtual display:" >&2
+  echo "  xvfb-run -a -s '-screen 0 1280x1024x24' $0" >&2
+  exit 1
+fi
 cd "$root/demo"
 ZAVI_DATABASE="$database" exec "$build/shell/zavi-gerar-orcamentos" "$@"
