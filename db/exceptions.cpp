@@ -1,6 +1,15 @@
 #include "exceptions.h"
 
+#include <execinfo.h>
+
 namespace zavi::db {
+
+Exception::Exception(std::string message) : message_(std::move(message)) {
+    void* frames[64];
+    const int count = ::backtrace(frames, 64);
+    // The first frame is this constructor itself.
+    if (count > 1) raisedAt_.assign(frames + 1, frames + count);
+}
 
 std::string Format(std::string_view pattern, std::initializer_list<std::string> args) {
     std::string out;

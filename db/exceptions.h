@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <vector>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -11,15 +12,20 @@
 namespace zavi::db {
 
 // Root of the system's errors; the message is UTF-8.
+// The stack where it was raised is kept with it: a caught exception's stack cannot be
+// recovered afterwards, and the crash reporter needs it.
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string message) : message_(std::move(message)) {}
+    explicit Exception(std::string message);
     const char* what() const noexcept override { return message_.c_str(); }
     const std::string& Message() const noexcept { return message_; }
     virtual const char* ClassName() const noexcept { return "Exception"; }
+    // Return addresses from where the error was raised outwards.
+    const std::vector<void*>& RaisedAt() const noexcept { return raisedAt_; }
 
 private:
     std::string message_;
+    std::vector<void*> raisedAt_;
 };
 
 // A data-access error: lookups of parameters and fields, dataset state.

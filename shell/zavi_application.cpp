@@ -10,8 +10,11 @@ static void InitResources() { Q_INIT_RESOURCE(resources); }
 
 namespace zavi::shell {
 
+void InitShellResources() { InitResources(); }
+
 ZaviApplication::ZaviApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InitResources();
+    setApplicationVersion(ZAVI_VERSION);
     // The window's fonts are Windows fonts; where they are missing, the closest at hand.
     QFont::insertSubstitutions("MS Sans Serif", {"Microsoft Sans Serif", "Liberation Sans", "Arimo", "DejaVu Sans"});
     QFont::insertSubstitutions("Tahoma", {"DejaVu Sans", "Verdana", "Liberation Sans"});

@@ -7,6 +7,9 @@
 
 namespace zavi::shell {
 
+// Registers the window's stored definition and icon; may run before the application exists.
+void InitShellResources();
+
 class ZaviApplication : public QApplication {
 public:
     ZaviApplication(int& argc, char** argv);
