@@ -14,7 +14,8 @@ fi
 work=$(mktemp -d)
 pid=""
 cleanup() {
-  [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+  # SIGKILL: the embedded engine answers SIGTERM with a shutdown that can keep a detach spinning
+  [[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -18,16 +18,16 @@
 namespace zavi::testing {
 
 DialogAnswerer::DialogAnswerer(std::vector<Answer> answers) : answers_(std::move(answers)) {
-    QTimer::singleShot(10, [this] { Poll(); });
+    QTimer::singleShot(10, &context_, [this] { Poll(); });
 }
 
-DialogAnswerer::~DialogAnswerer() { stopped_ = true; QTest::qWait(30); }
+DialogAnswerer::~DialogAnswerer() = default;
 
 void DialogAnswerer::Poll() {
-    if (stopped_) return;
     QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog && dialog != last_ && dialog->isVisible()) {
-        last_ = dialog;
+    // A dialog once answered is marked: the next one may well reuse its address.
+    if (dialog && dialog->isVisible() && !dialog->property("zaviAnswered").toBool()) {
+        dialog->setProperty("zaviAnswered", true);
         SeenDialog seen{dialog->windowTitle(), {}, {}};
         if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
             seen.text = box->text();
@@ -37,8 +37,7 @@ void DialogAnswerer::Poll() {
         const std::size_t i = std::min(seen_.size() - 1, answers_.size() - 1);
         answers_[i](dialog);
     }
-    if (!dialog) last_ = nullptr;
-    QTimer::singleShot(10, [this] { Poll(); });
+    QTimer::singleShot(10, &context_, [this] { Poll(); });
 }
 
 DialogAnswerer::Answer DialogAnswerer::Press(int key) {

@@ -6,6 +6,7 @@
 #include "shell/form1.h"
 #include "shell/unhandled_error.h"
 
+#include <QObject>
 #include <QString>
 #include <QWidget>
 
@@ -40,8 +41,7 @@ private:
     void Poll();
     std::vector<Answer> answers_;
     std::vector<SeenDialog> seen_;
-    QWidget* last_ = nullptr;
-    bool stopped_ = false;
+    QObject context_;  // its timers die with it
 };
 
 class WindowTest : public ::testing::Test {
