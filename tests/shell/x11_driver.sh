@@ -1,0 +1,73 @@
+# Helpers for driving the real program under the X server (sourced by the end-to-end tests).
+#   needs: program (absolute), closer (absolute), root, work (a scratch folder), DISPLAY
+
+wait_for_window() {  # NAME-REGEX [TENTHS]: prints the id of the first visible window so named
+  local id tries=${2:-150}
+  for _ in $(seq 1 "$tries"); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
+    if [[ -n "$id" ]]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  echo "no window named '$1'" >&2
+  return 1
+}
+
+wait_for_no_window() {
+  for _ in $(seq 1 150); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  echo "window '$1' did not close" >&2
+  return 1
+}
+
+make_database() {  # PATH [SQL]: the demo database, with an extra statement
+  bash "$root/scripts/make-demo-database.sh" "$1" >/dev/null
+  if [[ -n "${2:-}" ]]; then
+    printf '%s;\ncommit;\n' "$2" >"$work/extra.sql"
+    isql-fb -q -user SYSDBA -i "$work/extra.sql" "$1" >/dev/null
+  fi
+}
+
+start_program() {  # DATABASE [PROGRAM]: starts it in $work, sets $pid
+  (cd "$work" && ZAVI_DATABASE="$1" exec "${2:-$program}" >"$work/program.log" 2>&1) &
+  pid=$!
+}
+
+press_button_with_code() {  # WINDOW CODE
+  sleep 0.5
+  xdotool mousemove --window "$1" 430 216 click 1   # into Edit_CODIGO
+  sleep 0.2
+  xdotool type --delay 40 "$2"
+  sleep 0.2
+  xdotool mousemove --window "$1" 538 215 click 1   # BitBtn1
+}
+
+answer_window() {  # WINDOW KEYS...: focuses it and presses the keys
+  local window=$1
+  shift
+  sleep 0.3
+  xdotool windowfocus "$window"
+  sleep 0.2
+  xdotool key --delay 100 "$@"
+}
+
+wait_for_end() {  # sets $code to the exit code of $pid once it ends (within 30 s), or "running"
+  code=running
+  for _ in $(seq 1 300); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      set +e
+      wait "$pid"
+      code=$?
+      set -e
+      pid=""
+      return 0
+    fi
+    sleep 0.1
+  done
+}
+
+query() {  # DATABASE SQL: one value
+  printf 'set heading off;\n%s;\n' "$2" >"$work/query.sql"
+  isql-fb -q -user SYSDBA -i "$work/query.sql" "$1" | tr -d ' \n'
+}
