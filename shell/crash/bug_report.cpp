@@ -1,5 +1,6 @@
 #include "bug_report.h"
 
+#include "db/client_library.h"
 #include "db/exceptions.h"
 #include "shell/unhandled_error.h"
 
@@ -35,6 +36,17 @@ std::uint64_t KeyOf(const std::vector<const void*>& addresses) {
         key *= 1099511628211ull;
     }
     return key;
+}
+
+QString ClientLibraryVersion() {
+    try {
+        const auto lib = db::ClientLibrary::ForServerType("IBServer");
+        char version[128] = {};
+        lib->isc_get_client_version(version);
+        return QString::fromLatin1(version) + " (" + QString::fromStdString(lib->fileName) + ")";
+    } catch (const std::exception&) {
+        return "not loaded";
+    }
 }
 
 QString WithoutPassword(QString text) {
@@ -77,6 +89,7 @@ QString BuildReport(const ErrorFacts& facts, const QString& programState) {
     lines << "program          : " + QCoreApplication::applicationName() + " " + QCoreApplication::applicationVersion();
     lines << "operating system : " + QSysInfo::prettyProductName() + ", kernel " + QSysInfo::kernelVersion();
     lines << "Qt version       : " + QString(qVersion());
+    lines << "client library   : " + ClientLibraryVersion();
     lines << "error class      : " + facts.className;
     lines << "error message    : " + QString(facts.message).replace("\r\n", "\n").replace("\n", "\n                   ");
     if (facts.sqlCode) lines << "SQL code         : " + QString::number(*facts.sqlCode);

@@ -6,12 +6,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zavi::shell::crash {
 
 ErrorBox::ErrorBox(const CrashSettings& settings, const QString& className, const QString& message, QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent), autoContinue_(settings.AutoContinue) {
     setObjectName("CrashReporterBox");
     setWindowTitle(settings.Title());
     setModal(true);
@@ -64,12 +65,23 @@ ErrorBox::ErrorBox(const CrashSettings& settings, const QString& className, cons
     const int focused = settings.FocusedBtn >= 0 && settings.FocusedBtn < 5 ? settings.FocusedBtn : 0;
     buttons_[focused]->setDefault(true);
     buttons_[focused]->setFocus();
+
+    // The Auto* settings: a box that decides by itself after so many seconds (0: never).
+    const auto after = [this](int seconds, BoxChoice choice) {
+        if (seconds <= 0) return;
+        QTimer::singleShot(seconds * 1000, this, [this, choice] {
+            choice_ = choice;
+            accept();
+        });
+    };
+    after(settings.AutoClose, BoxChoice::Close);
+    after(settings.AutoRestart, BoxChoice::Restart);
 }
 
 QPushButton* ErrorBox::Button(BoxChoice choice) const { return buttons_[static_cast<int>(choice)]; }
 
 BoxChoice ErrorBox::Ask() {
-    choice_ = BoxChoice::Continue;
+    if (autoContinue_) return BoxChoice::Continue;
     exec();
     return choice_;
 }

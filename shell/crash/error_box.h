@@ -15,13 +15,15 @@ enum class BoxChoice { Send, Show, Continue, Restart, Close };
 class ErrorBox : public QDialog {
 public:
     ErrorBox(const CrashSettings& settings, const QString& className, const QString& message, QWidget* parent);
-    // Shows the box and returns the operator's choice; Esc and the close box continue.
+    // Shows the box and returns the operator's choice; Esc and the close box continue. With
+    // AutoContinue the box is not shown; AutoClose and AutoRestart decide after their seconds.
     BoxChoice Ask();
     QPushButton* Button(BoxChoice choice) const;
 
 private:
     QPushButton* buttons_[5] = {};
     BoxChoice choice_ = BoxChoice::Continue;
+    bool autoContinue_;
 };
 
 }  // namespace zavi::shell::crash

@@ -96,6 +96,7 @@ TEST_F(CrashReporterTest, ContinueKeepsOneReportInTheFile) {
     EXPECT_NE(report.indexOf("error class      : EIBClientError"), -1) << report.toStdString();
     EXPECT_NE(report.indexOf("error message    : first failure"), -1);
     EXPECT_NE(report.indexOf("connected        : yes"), -1);
+    EXPECT_NE(report.indexOf("(libfbclient.so.2)"), -1) << "the client library's version";
     EXPECT_NE(report.indexOf("FailHere"), -1) << "the stack where it was raised";
     EXPECT_FALSE(endedWith_);
 }
@@ -140,6 +141,18 @@ TEST_F(CrashReporterTest, ThePasswordNeverAppearsInAReport) {
     ::unsetenv("ISC_PASSWORD");
     EXPECT_EQ(Reports(), 1);
     EXPECT_EQ(File().indexOf("Senha-Muito-Secreta-42"), -1);
+}
+
+TEST_F(CrashReporterTest, AutoSettingsDecideWithoutTheOperator) {
+    settings_.AutoContinue = true;
+    Reporter().Handle(Caught(FailHere));  // no box: nobody answers here
+    EXPECT_EQ(Reports(), 1);
+    reporter_.reset();
+    settings_.AutoContinue = false;
+    settings_.AutoClose = 1;
+    settings_.NoDupExcepts = false;
+    Reporter().Handle(Caught(FailThere));
+    EXPECT_EQ(endedWith_, 1);
 }
 
 TEST_F(CrashReporterTest, CloseEndsWithOneAndRestartStartsAnewAndEndsWithTwo) {
