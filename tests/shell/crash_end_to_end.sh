@@ -4,22 +4,8 @@
 #   CASE: continue | close | restart | damaged | no-client-library
 set -euo pipefail
 case_name=$1
-program=$(realpath "$2")
-closer=$(realpath "$3")
-root=$4
-if [[ -z "${DISPLAY:-}" ]]; then
-  echo "no X display: skipped"
-  exit 77
-fi
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  [[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null || true
-  pkill -9 -f "^$program" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
 source "$(dirname "$0")/x11_driver.sh"
+start_driver "$2" "$3" "$4"
 
 fail() {
   echo "FAILED: $*" >&2

@@ -1,5 +1,24 @@
 # Helpers for driving the real program under the X server (sourced by the end-to-end tests).
-#   needs: program (absolute), closer (absolute), root, work (a scratch folder), DISPLAY
+
+start_driver() {  # PROGRAM CLOSE-WINDOW-HELPER PROJECT-ROOT: sets program, closer, root, work
+  program=$(realpath "$1")
+  closer=$(realpath "$2")
+  root=$3
+  if [[ -z "${DISPLAY:-}" ]]; then
+    echo "no X display: skipped"
+    exit 77
+  fi
+  work=$(mktemp -d)
+  pid=""
+  trap stop_driver EXIT
+}
+
+stop_driver() {
+  # SIGKILL: the embedded engine answers SIGTERM with a shutdown that can keep a detach spinning
+  [[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null || true
+  pkill -9 -f "^$program" 2>/dev/null || true
+  rm -rf "$work"
+}
 
 wait_for_window() {  # NAME-REGEX [TENTHS]: prints the id of the first visible window so named
   local id tries=${2:-150}
