@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The crash reporter in the real program under the X server.
 #   crash_end_to_end.sh CASE PROGRAM CLOSE-WINDOW-HELPER PROJECT-ROOT
-#   CASE: continue | close | restart | damaged | no-client-library
+#   CASE: continue | close | restart | damaged | no-client-library | fatal-signal
 set -euo pipefail
 case_name=$1
 source "$(dirname "$0")/x11_driver.sh"
@@ -85,6 +85,15 @@ no-client-library)
   [[ $code == 1 ]] || fail "exit code $code, expected 1"
   grep -q "Error reading ConZAVI.ServerType: InterBase library libfbclient.so.2 not found in the path" \
       "$work/bugreport.txt" || fail "the report does not name the library"
+  ;;
+fatal-signal)
+  make_database "$work/ZAVI.ZAV"
+  start_program "$work/ZAVI.ZAV"
+  wait_for_window "^ZAVI - GERAR" >/dev/null
+  kill -SEGV "$pid"
+  wait_for_end
+  [[ $code == 139 ]] || fail "exit code $code, expected the signal's 139"
+  grep -q "error class      : SIGSEGV" "$work/bugreport.txt" || fail "nothing written for the signal"
   ;;
 *)
   echo "unknown case $case_name" >&2
