@@ -5,17 +5,6 @@
 
 namespace zavi::db {
 
-namespace {
-
-std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-}  // namespace
-
 TField* TDataSet::FindField(std::string_view name) noexcept {
     const auto it = byUpperName_.find(UpperAscii(name));
     return it == byUpperName_.end() ? nullptr : it->second;

@@ -144,8 +144,8 @@ void TIBDatabase::ForceClose() noexcept {
     if (!Connected()) return;
     ReleaseClients();
     for (TIBTransaction* t : std::vector(transactions_))
-        if (t->Active()) t->EndAfterLostConnection();
-    internalTransaction_->EndAfterLostConnection();
+        if (t->Active()) t->EndByDefaultAction();  // a commit is tried, then a rollback
+    internalTransaction_->EndByDefaultAction();
     StatusVector status;
     if (!handle_->Release(status)) handle_->Abandon();
     handle_.reset();

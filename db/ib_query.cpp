@@ -4,7 +4,6 @@
 #include "exceptions.h"
 #include "ib_database.h"
 #include "ib_transaction.h"
-#include "parameter_markers.h"
 
 #include <cstring>
 
@@ -24,7 +23,15 @@ struct Outgoing {
     short scale = 0;
     bool null = true;
     std::string bytes;  // the value, in the form the type asks for
+
+    // Room in the buffer: the data area (never empty, so that it has an address) and, after it,
+    // the indicator.
+    std::size_t DataBytes() const noexcept { return std::max<std::size_t>(DataSize(type, length), 1); }
 };
+
+std::size_t AlignUp(std::size_t offset, std::size_t alignment) noexcept {
+    return (offset + alignment - 1) / alignment * alignment;
+}
 
 }  // namespace
 
@@ -34,29 +41,40 @@ TIBQuery::TIBQuery(std::string name) : TIBCustomDataSet(std::move(name)) {
 
 TIBQuery::~TIBQuery() { ReleaseServerResources(); }
 
+TParams& TIBQuery::Params() {
+    Marked();
+    return params_;
+}
+
 TParam& TIBQuery::ParamByName(std::string_view name) {
-    if (TParam* p = params_.FindParam(name)) return *p;
+    if (TParam* p = Params().FindParam(name)) return *p;
     throw EDatabaseError(Format("%s: %s", {Name(), Format("Parameter '%s' not found", {std::string(name)})}));
 }
 
+// The parameter list follows the text. It is derived when next asked for rather than at every
+// added line; the entries taken over are the same, since clearing the text empties the list.
 void TIBQuery::TextChanged() {
     CloseCursor(false);
     Unprepare();
-    if (!paramCheck_) return;
-    if (sql_.Count() == 0) {
-        params_.Clear();
-        return;
+    marked_.reset();
+    if (paramCheck_ && sql_.Count() == 0) params_.Clear();
+}
+
+const MarkedStatement& TIBQuery::Marked() {
+    if (!marked_) {
+        const std::string text = sql_.Text();
+        marked_ = paramCheck_ ? ParseParameterMarkers(text) : MarkedStatement{text, {}};
+        if (paramCheck_) params_.Rebuild(marked_->names);
     }
-    params_.Rebuild(ParseParameterMarkers(sql_.Text()).names);
+    return *marked_;
 }
 
 void TIBQuery::Prepare() {
     if (Prepared()) return;
     ConnectAndStart();
-    if (sql_.Count() == 0 || sql_.Text().find_first_not_of(" \t\r\n") == std::string::npos)
+    const MarkedStatement& marked = Marked();
+    if (marked.serverText.find_first_not_of(" \t\r\n") == std::string::npos)
         throw EIBClientError(Format("%s: Empty query", {Name()}));
-    const std::string text = sql_.Text();
-    const MarkedStatement marked = paramCheck_ ? ParseParameterMarkers(text) : MarkedStatement{text, {}};
     PreparedStatement& stmt = statement_.emplace(RequireDatabase(), RequireTransaction(), marked.serverText);
     if (static_cast<int>(stmt.DeclaredInputs().size()) != params_.Count()) {
         const auto positions = stmt.DeclaredInputs().size();
@@ -141,32 +159,29 @@ void TIBQuery::BindParameters() {
 
     // Then the values are laid out in one buffer and the descriptor pointed at them.
     std::size_t size = 0;
-    for (const auto& o : out) size += (o.type == SQL_BLOB ? 8 : std::max<std::size_t>(DataSize(o.type, o.length), 1)) + 8 + 2;
+    for (const auto& o : out) size += o.DataBytes() + 8 + sizeof(short);  // with room to align
     inputBuffer_.assign(size, 0);
-    char* cursor = inputBuffer_.data();
     TIBTransaction& tr = RequireTransaction();
+    std::size_t offset = 0;
     for (int i = 0; i < params_.Count(); ++i) {
-        Outgoing& o = out[static_cast<std::size_t>(i)];
+        const Outgoing& o = out[static_cast<std::size_t>(i)];
         XSQLVAR& var = statement_->Input()[i];
-        cursor = inputBuffer_.data() + (static_cast<std::size_t>(cursor - inputBuffer_.data()) + 7) / 8 * 8;
+        offset = AlignUp(offset, 8);
+        char* data = inputBuffer_.data() + offset;
         var.sqltype = static_cast<ISC_SHORT>(o.type | 1);
         var.sqllen = o.length;
         var.sqlscale = o.scale;
-        var.sqldata = cursor;
+        var.sqldata = data;
         if (!o.null) {
-            if (o.type == SQL_BLOB) {
-                const ISC_QUAD id = WriteBlob(db, tr, o.bytes);
-                Store(cursor, id);
-                var.sqllen = 8;
-            } else {
-                std::memcpy(cursor, o.bytes.data(), o.bytes.size());
-            }
+            if (o.type == SQL_BLOB)
+                Store(data, WriteBlob(db, tr, o.bytes));
+            else
+                std::memcpy(data, o.bytes.data(), o.bytes.size());
         }
-        cursor += std::max<std::size_t>(o.type == SQL_BLOB ? 8 : DataSize(o.type, o.length), 1);
-        cursor = inputBuffer_.data() + (static_cast<std::size_t>(cursor - inputBuffer_.data()) + 1) / 2 * 2;
-        var.sqlind = reinterpret_cast<short*>(cursor);
+        offset = AlignUp(offset + o.DataBytes(), alignof(short));
+        var.sqlind = reinterpret_cast<short*>(inputBuffer_.data() + offset);
         *var.sqlind = o.null ? -1 : 0;
-        cursor += sizeof(short);
+        offset += sizeof(short);
     }
 }
 

@@ -3,6 +3,7 @@
 // executed once (ExecSQL) or opened as a query (Open).
 
 #include "ib_custom_dataset.h"
+#include "parameter_markers.h"
 #include "params.h"
 #include "prepared_statement.h"
 #include "sql_descriptor.h"
@@ -28,7 +29,7 @@ public:
     // The text. Every change closes the statement, drops its preparation and derives the
     // parameter list afresh.
     TStrings& SQL() noexcept { return sql_; }
-    TParams& Params() noexcept { return params_; }
+    TParams& Params();
     // Throws EDatabaseError "Name: Parameter 'X' not found".
     TParam& ParamByName(std::string_view name);
 
@@ -50,6 +51,8 @@ public:
 
 private:
     void TextChanged();
+    // The text with its markers found; parsed once per text, when first needed.
+    const MarkedStatement& Marked();
     void Unprepare() noexcept;
     void CloseCursor(bool raise);
     void BindParameters();
@@ -58,6 +61,7 @@ private:
     int bufferChunks_ = 1000;
 
     TStrings sql_;
+    std::optional<MarkedStatement> marked_;  // empty while the text changed since the last parse
     TParams params_;
     std::string serverText_;
 

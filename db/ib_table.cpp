@@ -5,6 +5,7 @@
 #include "ib_database.h"
 #include "ib_query.h"
 #include "ib_transaction.h"
+#include "params.h"
 
 #include <algorithm>
 #include <climits>
@@ -15,12 +16,6 @@ namespace zavi::db {
 namespace {
 
 constexpr const char* kKeyAlias = "IBX_INTERNAL_DBKEY";
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 std::string Join(const std::vector<std::string>& parts, const std::string& separator) {
     std::string out;
@@ -49,7 +44,7 @@ void TIBTable::SetBufferChunks(int rows) {
 }
 
 std::string TIBTable::QuoteName(const std::string& name) const {
-    if (RequireDatabase().SQLDialect() < 3) return Upper(name);
+    if (RequireDatabase().SQLDialect() < 3) return UpperAscii(name);
     std::string quoted = "\"";
     for (char c : name) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
@@ -60,7 +55,7 @@ std::string TIBTable::QuoteName(const std::string& name) const {
 void TIBTable::ReadMetadata() {
     TIBDatabase& db = RequireDatabase();
     TIBTransaction& meta = db.InternalTransaction();
-    const std::string relation = db.SQLDialect() < 3 ? Upper(tableName_) : tableName_;
+    const std::string relation = db.SQLDialect() < 3 ? UpperAscii(tableName_) : tableName_;
     primaryKey_.clear();
     computed_.clear();
     withDefault_.clear();

@@ -187,8 +187,6 @@ void TIBTransaction::EndByDefaultAction() noexcept {
     EndHard(commit);
 }
 
-void TIBTransaction::EndAfterLostConnection() noexcept { EndByDefaultAction(); }
-
 void TIBTransaction::ReleaseClients() noexcept {
     for (DatabaseClient* c : std::vector(clients_)) c->ReleaseServerResources();
 }

@@ -55,8 +55,6 @@ public:
     // Ends an active transaction unasked, as the default action says (commit or rollback, the
     // other one if that fails); the handle is empty afterwards whatever happened.
     void EndByDefaultAction() noexcept;
-    // Empties the handle after its connection was lost, trying the default action first.
-    void EndAfterLostConnection() noexcept;
 
     isc_tr_handle* Handle();
     const std::string& ParameterBlock();

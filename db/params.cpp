@@ -13,6 +13,13 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) noexcept {
     return true;
 }
 
+std::string UpperAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
 TParam* TParams::FindParam(std::string_view name) noexcept {
     for (auto& p : items_)
         if (SameNameIgnoringCase(p.Name(), name)) return &p;

@@ -67,5 +67,7 @@ private:
 };
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) noexcept;
+// Names of the database are ASCII; this is how they compare without case.
+std::string UpperAscii(std::string_view s);
 
 }  // namespace zavi::db

@@ -44,14 +44,8 @@ void SqlDescriptor::Resize(int capacity) {
 }
 
 std::size_t DataSize(short type, short length) noexcept {
-    switch (type) {
-        case SQL_VARYING:
-            return static_cast<std::size_t>(length) + 2;
-        case SQL_TEXT:
-            return static_cast<std::size_t>(length);
-        default:
-            return static_cast<std::size_t>(length);
-    }
+    // A VARCHAR's data area starts with its length word.
+    return static_cast<std::size_t>(length) + (type == SQL_VARYING ? 2 : 0);
 }
 
 RowLayout RowLayout::Describe(const SqlDescriptor& descriptor, const TextCodec& codec) {

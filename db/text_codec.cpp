@@ -1,5 +1,7 @@
 #include "text_codec.h"
 
+#include "params.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -84,12 +86,6 @@ Converter& ConverterFor(const std::string& to, const std::string& from) {
     auto& slot = cache[{to, from}];
     if (!slot) slot = std::make_unique<Converter>(to, from);
     return *slot;
-}
-
-std::string UpperAscii(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 
 }  // namespace

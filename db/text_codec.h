@@ -17,9 +17,6 @@ public:
     // The character set's bytes to UTF-8.
     std::string Decode(std::string_view bytes) const;
 
-    const std::string& IconvName() const noexcept { return iconvName_; }
-    bool IsUtf8() const noexcept { return utf8_; }
-
 private:
     explicit TextCodec(std::string iconvName);
     std::string iconvName_;

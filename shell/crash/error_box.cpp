@@ -30,13 +30,13 @@ ErrorBox::ErrorBox(const CrashSettings& settings, const QString& className, cons
     details->setReadOnly(true);
     details->setMinimumHeight(90);
 
-    struct Spec {
+    struct ButtonLine {
         BoxChoice choice;
         const char* text;
         const char* name;
         bool visible;
     };
-    const Spec specs[] = {
+    const ButtonLine lines[] = {
         {BoxChoice::Send, "send bug report", "SendButton", settings.SendBtnVis},
         {BoxChoice::Show, "show bug report", "ShowButton", settings.ShowBtnVis},
         {BoxChoice::Continue, "continue application", "ContinueButton", settings.ContinueBtnVis},
@@ -44,7 +44,7 @@ ErrorBox::ErrorBox(const CrashSettings& settings, const QString& className, cons
         {BoxChoice::Close, "close application", "CloseButton", settings.CloseBtnVis},
     };
     auto* row = new QHBoxLayout;
-    for (const Spec& s : specs) {
+    for (const ButtonLine& s : lines) {
         auto* b = new QPushButton(s.text);
         b->setObjectName(s.name);
         b->setAutoDefault(false);
