@@ -4,6 +4,7 @@
 #include "shell/crash/crash_reporter.h"
 #include "shell/form1.h"
 #include "shell/stored_settings.h"
+#include "shell/termination_signals.h"
 #include "shell/unhandled_error.h"
 #include "shell/zavi_application.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     zavi::shell::crash::CrashReporter reporter(
         zavi::shell::crash::CrashSettings::FromJson(zavi::shell::StoredComponentSettings().value("TMADEXCEPT").toObject()));
     reporter.Install();
+    zavi::shell::InstallTerminationSignalHandlers();
 
     zavi::shell::ZaviApplication app(argc, argv);
     if (reporter.Settings().CheckFileCrc && !zavi::shell::crash::ProgramFileIsIntact("/proc/self/exe")) {
