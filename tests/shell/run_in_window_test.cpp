@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace zavi::testing {
 namespace {
 
@@ -101,6 +103,73 @@ TEST_F(RunInWindowTest, RunErrorReachesTheHandlingAndTheWindowStaysUsable) {
     EXPECT_EQ(Scalar("select count(*) from ORCAITEM"), "0");
     EXPECT_TRUE(form_->StatusLine()->text().startsWith(QString::fromUtf8("GERAÇÃO INTERROMPIDA")));
 }
+
+// A database that cannot be attached: the error reaches the handling with the client library's
+// text, the window keeps its state before the press, and the next press after the fault is
+// mended runs as usual.
+struct RefusedAttachCase {
+    const char* name;
+    bool needsServer;
+    const char* expected;  // in the error's message
+    void (*breakIt)(shell::TForm1& form, const ZaviDatabaseFile& file, const ServerSettings* server);
+};
+
+class RefusedAttachTest : public RunInWindowTest, public ::testing::WithParamInterface<RefusedAttachCase> {};
+
+TEST_P(RefusedAttachTest, IsReportedAndLeavesTheWindowAsItWas) {
+    const RefusedAttachCase& c = GetParam();
+    const auto server = TestServer();
+    if (c.needsServer && !server) GTEST_SKIP() << "no test server";
+    const std::string name = form_->ConZAVI.DatabaseName();
+    const std::vector<std::string> params = form_->ConZAVI.Params();
+    c.breakIt(*form_, dbFile_, server ? &*server : nullptr);
+
+    EXPECT_TRUE(PressButton("57").empty());
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].className, "EIBInterBaseError");
+    EXPECT_NE(errors_[0].message.find(c.expected), std::string::npos) << errors_[0].message;
+    EXPECT_FALSE(form_->ConZAVI.Connected());
+    EXPECT_FALSE(form_->TransZAVI.Active());
+    EXPECT_FALSE(form_->RunInProgress());
+    EXPECT_EQ(form_->DsProduto->rowCount(), 1);  // the grid's empty state
+    EXPECT_EQ(form_->DsProduto->columnCount(), 1);
+    EXPECT_EQ(form_->Edit_CODIGO()->text(), "57");
+    EXPECT_TRUE(form_->BitBtn1()->isEnabled());
+
+    form_->ConZAVI.SetDatabaseName(name);
+    form_->ConZAVI.SetParams(params);
+    const auto seen = PressButton("57");
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, "Ok");
+    EXPECT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(Scalar("select count(*) from ORCAMENT"), "3");
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(content.data(), 1, content.size(), f);
+    std::fclose(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RefusedAttachTest,
+    ::testing::Values(
+        RefusedAttachCase{"MissingFile", false, "I/O error",
+                          [](shell::TForm1& form, const ZaviDatabaseFile& file, const ServerSettings*) {
+                              form.ConZAVI.SetDatabaseName(file.Folder() + "/MISSING.ZAV");
+                          }},
+        RefusedAttachCase{"NotADatabase", false, "is not a valid database",
+                          [](shell::TForm1& form, const ZaviDatabaseFile& file, const ServerSettings*) {
+                              WriteFile(file.Folder() + "/TEXT.ZAV", std::string(8192, 'x'));
+                              form.ConZAVI.SetDatabaseName(file.Folder() + "/TEXT.ZAV");
+                          }},
+        RefusedAttachCase{"WrongPassword", true, "password",
+                          [](shell::TForm1& form, const ZaviDatabaseFile& file, const ServerSettings* server) {
+                              form.ConZAVI.SetDatabaseName(server->ConnectionString(file.Path()));
+                              form.ConZAVI.SetParams({"user_name=SYSDBA", "password=wrong-" + server->password});
+                          }}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace zavi::testing
