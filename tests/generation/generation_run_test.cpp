@@ -131,11 +131,15 @@ TEST_F(GenerationRunTest, HiddenFlagAndBalanceDecideWhatIsTaken) {
 
 TEST_F(GenerationRunTest, InvalidCustomerCodesAreReportedAfterTheTableIsOpenAndWriteNothing) {
     dbFile_.Execute(InsertStatement({.codigo = 1, .saldoAtu = 5}));
-    for (const char* code : {"abc", "", " ", "57 ", "1.0", "1e3", "-", "$", "- 5", "2147483648"}) {
+    // Hostile texts too: the code is converted to a number before any statement sees it.
+    const std::vector<std::string> codes = {"abc", "", " ", "57 ", "1.0", "1e3", "-", "$", "- 5", "2147483648",
+                                            "1; drop table ACADPROD", "1' or '1'='1", "57\n", "\x01" "57",
+                                            "\xEF\xBC\x95\xEF\xBC\x97" /* fullwidth 57 */, std::string(10000, '9')};
+    for (const std::string& code : codes) {
         host_.messages.clear();
         host_.customerCode = code;
         RunOnce();
-        EXPECT_EQ(host_.messages, Messages{kMessageInvalidCustomer}) << "'" << code << "'";
+        EXPECT_EQ(host_.messages, Messages{kMessageInvalidCustomer}) << "'" << code.substr(0, 40) << "'";
         EXPECT_TRUE(ConZAVI.Connected());
         EXPECT_TRUE(TransZAVI.Active());
         EXPECT_TRUE(TBL_ACADPROD.Active());
@@ -190,10 +194,15 @@ TEST_F(GenerationRunTest, CustomerCodeIsReadAnewAtEveryInsert) {
 TEST_F(GenerationRunTest, CustomerCodeThatTurnsInvalidFailsTheRunWithNothingWritten) {
     dbFile_.Execute(InsertManyProducts(1, 3));
     host_.whileProcessing = [this](int n) {
-        if (n == 2) host_.customerCode = "57x";
+        if (n == 2) host_.customerCode = "57'); delete from ORCAMENT; --";
     };
     GenerationRun run(Components(), host_);
-    EXPECT_THROW(run.Execute(), db::EConvertError);
+    try {
+        run.Execute();
+        FAIL();
+    } catch (const db::EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'57'); delete from ORCAMENT; --' is not a valid integer value");
+    }
     EXPECT_TRUE(host_.messages.empty());
     EXPECT_EQ(WrittenRows(), "0");
     EXPECT_FALSE(run.Running());

@@ -177,5 +177,46 @@ TEST_F(GridTest, RowsAreFetchedAsTheViewScrolls) {
     EXPECT_GT(table().RecordCount(), held);
 }
 
+// Text typed into a cell is a value, never a part of a statement: quotes, semicolons, SQL and
+// marker-like text and control characters are stored as typed; a character Windows-1252
+// cannot hold becomes "?"; a text longer than the column is refused before anything is sent.
+TEST_F(GridTest, HostileTextIsStoredAsTypedOrRefused) {
+    struct Case {
+        std::string typed;
+        std::string stored;  // empty: refused
+    };
+    const std::string tooLong(10000, 'x');
+    const std::vector<Case> cases = {
+        {"O'Brien'; DROP TABLE ACADPROD; --", "O'Brien'; DROP TABLE ACADPROD; --"},
+        {"\" or 1=1 /* select :CODIGO from rdb$database */", "\" or 1=1 /* select :CODIGO from rdb$database */"},
+        {"A\tB\x01" "C\x7F" "D\r\nE", "A\tB\x01" "C\x7F" "D\r\nE"},
+        {"ORÇAMENTO € ½", "ORÇAMENTO € ½"},
+        {"中文 \xF0\x9F\x98\x80", "?? ?"},
+        {tooLong, ""},
+    };
+    OpenGrid();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.substr(0, 40));
+        errors_.clear();
+        const QModelIndex cell = grid().model()->index(0, Column("NOME"));
+        const bool taken = grid().model()->setData(cell, QString::fromStdString(c.typed), Qt::EditRole);
+        QApplication::processEvents();
+        if (c.stored.empty()) {
+            EXPECT_FALSE(taken);
+            ASSERT_EQ(errors_.size(), 1u);
+            EXPECT_EQ(errors_[0].className, "EDBEditError");
+            EXPECT_EQ(errors_[0].message, "'" + tooLong + "' is too long for field 'NOME', which holds at most 70 characters");
+            QTest::keyClick(&grid(), Qt::Key_Escape);
+            continue;
+        }
+        EXPECT_TRUE(taken);
+        EXPECT_TRUE(errors_.empty());
+        table().Post();
+        EXPECT_EQ(Scalar("select NOME from ACADPROD where CODIGO = 1"), c.stored);
+    }
+    EXPECT_EQ(Scalar("select count(*) from ACADPROD"), "3");
+    EXPECT_EQ(Scalar("select NOME from ACADPROD where CODIGO = 1"), "?? ?");
+}
+
 }  // namespace
 }  // namespace zavi::testing
