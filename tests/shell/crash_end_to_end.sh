@@ -7,12 +7,6 @@ case_name=$1
 source "$(dirname "$0")/x11_driver.sh"
 start_driver "$2" "$3" "$4"
 
-fail() {
-  echo "FAILED: $*" >&2
-  cat "$work/program.log" >&2 || true
-  exit 1
-}
-
 reports() { grep -c '^===== bug report =====' "$work/bugreport.txt" 2>/dev/null || echo 0; }
 
 # A run that fails half-way: quote 1002 exists already.

@@ -9,10 +9,7 @@ start_driver "$1" "$2" "$3"
 make_database "$work/ZAVI.ZAV"
 start_program "$work/ZAVI.ZAV"
 window=$(wait_for_window "^ZAVI - GERAR")
-press_button_with_code "$window" 57
-message=$(wait_for_window "^Information$")
-answer_window "$message" Return
-wait_for_no_window "^Information$"
+press_button_and_close_ok "$window"
 
 "$closer" "$window"
 wait_for_end

@@ -7,12 +7,6 @@ case_name=$1
 source "$(dirname "$0")/x11_driver.sh"
 start_driver "$2" "$3" "$4"
 
-fail() {
-  echo "FAILED: $*" >&2
-  cat "$work/program.log" >&2 || true
-  exit 1
-}
-
 need_server() {
   if [[ -z "${ZAVI_TEST_SERVER:-}" ]]; then
     echo "no test server: skipped"
@@ -84,9 +78,7 @@ kill-during-run)
   # The next program's run takes the numbers from the stored counter: none is issued twice.
   start_program "$(server_db "$work/ZAVI.ZAV")"
   window=$(wait_for_window "^ZAVI - GERAR")
-  press_button_with_code "$window" 57
-  message=$(wait_for_window "^Information$" 1200) || fail "the second run did not finish"
-  answer_window "$message" Return
+  press_button_and_close_ok "$window" 1200
   "$closer" "$window"
   wait_for_end
   [[ $code == 0 ]] || fail "exit code $code after closing the window"
@@ -118,10 +110,7 @@ term-when-idle)
   make_database "$work/ZAVI.ZAV"
   start_program "$work/ZAVI.ZAV"
   window=$(wait_for_window "^ZAVI - GERAR")
-  press_button_with_code "$window" 57
-  message=$(wait_for_window "^Information$")
-  answer_window "$message" Return
-  wait_for_no_window "^Information$"
+  press_button_and_close_ok "$window"
   kill -TERM "$pid"
   wait_for_end
   [[ $code == 143 ]] || fail "exit code $code after SIGTERM, expected 143"

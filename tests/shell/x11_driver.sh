@@ -20,6 +20,12 @@ stop_driver() {
   rm -rf "$work"
 }
 
+fail() {  # MESSAGE: ends the test with the program's output
+  echo "FAILED: $*" >&2
+  cat "$work/program.log" >&2 || true
+  exit 1
+}
+
 wait_for_window() {  # NAME-REGEX [TENTHS]: prints the id of the first visible window so named
   local id tries=${2:-150}
   for _ in $(seq 1 "$tries"); do
@@ -60,6 +66,14 @@ press_button_with_code() {  # WINDOW CODE
   xdotool type --delay 40 "$2"
   sleep 0.2
   xdotool mousemove --window "$1" 538 215 click 1   # BitBtn1
+}
+
+press_button_and_close_ok() {  # WINDOW [TENTHS]: a run to its "Ok", which is then closed
+  local message
+  press_button_with_code "$1" 57
+  message=$(wait_for_window "^Information$" "${2:-150}") || fail "the run did not finish"
+  answer_window "$message" Return
+  wait_for_no_window "^Information$"
 }
 
 answer_window() {  # WINDOW KEYS...: focuses it and presses the keys
