@@ -5,6 +5,7 @@
 #include "exceptions.h"
 #include "text_codec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -153,8 +154,11 @@ std::int64_t TField::ScaledInteger(const char* row) const noexcept {
 
 std::string TField::RawText(const char* row) const {
     const char* p = Data(row);
-    if (column_.type == SQL_VARYING)
-        return std::string(p + 2, static_cast<std::size_t>(Load<std::uint16_t>(p)));
+    if (column_.type == SQL_VARYING) {
+        // The length word comes with the row; never read past the column's own area.
+        const std::size_t length = std::min<std::size_t>(Load<std::uint16_t>(p), static_cast<std::size_t>(column_.length));
+        return std::string(p + 2, length);
+    }
     if (column_.type == SQL_TEXT) return std::string(p, static_cast<std::size_t>(column_.length));
     return owner_->ReadBlob(Load<ISC_QUAD>(p));  // SQL_BLOB
 }
