@@ -3,6 +3,7 @@
 #include "shell/data_source.h"
 #include "shell/db_grid.h"
 #include "shell/stored_settings.h"
+#include "shell/unhandled_error.h"
 #include "shell/window_run_host.h"
 #include "ui_form1.h"
 
@@ -74,7 +75,29 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     closeRequested_ = false;
+    if (!CommitAtProgramEnd()) {
+        event->ignore();  // the changes are still pending: the operator may try again
+        return;
+    }
     event->accept();
+}
+
+bool TForm1::CommitAtProgramEnd() {
+    // The program's end commits what the grid posted. Done here rather than when the
+    // components are destroyed, so that a commit the server refuses is reported instead of
+    // the changes vanishing with the window.
+    const auto action = TransZAVI.DefaultAction();
+    if (!TransZAVI.Active() ||
+        (action != db::TTransactionAction::TACommit && action != db::TTransactionAction::TACommitRetaining))
+        return true;
+    try {
+        TransZAVI.Commit();
+        return true;
+    } catch (...) {
+        ReportUnhandledError(std::current_exception());
+        // A lost connection has ended the transaction: nothing is left to keep the window for.
+        return !TransZAVI.Active();
+    }
 }
 
 }  // namespace zavi::shell

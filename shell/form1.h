@@ -59,6 +59,9 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Commits the pending changes when the transaction's default action is a commit; false
+    // when that failed and they are still pending.
+    bool CommitAtProgramEnd();
 
 private:
     std::unique_ptr<Ui::TForm1> ui_;

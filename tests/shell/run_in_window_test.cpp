@@ -1,5 +1,7 @@
 #include "window_fixture.h"
 
+#include "fixture/tcp_forwarder.h"
+
 #include "shell/data_source.h"
 #include "shell/db_grid.h"
 
@@ -170,6 +172,64 @@ INSTANTIATE_TEST_SUITE_P(
                               form.ConZAVI.SetParams({"user_name=SYSDBA", "password=wrong-" + server->password});
                           }}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The program's end commits what the grid posted; a commit the server refuses is reported
+// instead of the changes vanishing with the window.
+class CommitAtCloseTest : public WindowTest {
+protected:
+    CommitAtCloseTest()
+        : WindowTest(SchemaOptions{.extraStatements = {
+                         "create exception RECUSADO 'changes refused at commit'",
+                         "create trigger REFUSE_AT_COMMIT on transaction commit as begin "
+                         "if (exists(select 1 from ACADPROD where NOME = 'RECUSADO')) then exception RECUSADO; end",
+                         InsertManyProducts(1, 3)}}) {}
+
+    // Opens the grid without writing a quote, then changes the first product's name.
+    void PostName(const QString& name) {
+        if (!form_->TBL_ACADPROD.Active()) PressButton("abc");
+        const QModelIndex cell = form_->DsProduto->index(0, form_->TBL_ACADPROD.FieldByName("NOME").Index());
+        ASSERT_TRUE(form_->DsProduto->setData(cell, name, Qt::EditRole));
+        form_->TBL_ACADPROD.Post();
+    }
+    std::string StoredName() {
+        return SecondAttachment(dbFile_.Path()).Scalar("select coalesce(NOME, '<null>') from ACADPROD where CODIGO = 1");
+    }
+};
+
+TEST_F(CommitAtCloseTest, RefusedCommitIsReportedAndTheWindowStaysWithTheChangesPending) {
+    OpenWindow();
+    PostName("RECUSADO");
+    EXPECT_FALSE(form_->close());
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].className, "EIBInterBaseError");
+    EXPECT_NE(errors_[0].message.find("changes refused at commit"), std::string::npos) << errors_[0].message;
+    EXPECT_TRUE(form_->isVisible());
+    EXPECT_TRUE(form_->TransZAVI.Active());
+
+    PostName("ACEITO");
+    EXPECT_TRUE(form_->close());
+    EXPECT_EQ(errors_.size(), 1u);
+    form_.reset();
+    EXPECT_EQ(StoredName(), "ACEITO");
+}
+
+TEST_F(CommitAtCloseTest, LostConnectionAtCloseIsReportedAndTheWindowCloses) {
+    ZAVI_REQUIRE_SERVER(server);
+    TcpForwarder link(server.host, std::stoi(server.port));
+    OpenWindow();
+    form_->ConZAVI.SetDatabaseName(server.host + "/" + std::to_string(link.Port()) + ":" + dbFile_.Path());
+    form_->ConZAVI.SetParams({"user_name=SYSDBA", "password=" + server.password});
+    PostName("ALTERADO");
+    link.BreakConnections();
+    EXPECT_TRUE(form_->close());
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0].className, "EIBInterBaseError");
+    EXPECT_FALSE(form_->ConZAVI.Connected());
+    form_.reset();
+    EXPECT_EQ(SecondAttachment(server.ConnectionString(dbFile_.Path()), server.password)
+                  .Scalar("select coalesce(NOME, '<null>') from ACADPROD where CODIGO = 1"),
+              "<null>");
+}
 
 }  // namespace
 }  // namespace zavi::testing
