@@ -194,7 +194,8 @@ void TField::SetAsString(const std::string& value) {
         case SQL_D_FLOAT: {
             double v = 0;
             const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-            if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v))
+            if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) ||
+                (column_.type == SQL_FLOAT && std::fabs(v) > std::numeric_limits<float>::max()))
                 Refuse(value, "floating point value");
             SetAsFloat(v);
             return;
@@ -251,6 +252,9 @@ void TField::SetAsFloat(double value) {
     const std::string shown = ShowDouble(value);
     switch (column_.type) {
         case SQL_FLOAT: {
+            // A double beyond single precision's range would be stored as infinity.
+            if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
+                Refuse(shown, "floating point value");
             const auto v = static_cast<float>(value);
             return Store(&v, sizeof v);
         }

@@ -16,6 +16,8 @@ struct TypedCase {
 
 class TypedValueTest : public ZaviDatabaseTest, public ::testing::WithParamInterface<TypedCase> {
 protected:
+    // One single-precision column beside the doubles.
+    TypedValueTest() : ZaviDatabaseTest(SchemaOptions{.productColumnTypes = {{"EST_MINIMO", "FLOAT"}}}) {}
     void SetUp() override {
         dbFile_.Execute(InsertStatement({.codigo = 1, .saldoAtu = 4, .unidade = "UN"}));
         TBL_ACADPROD.Open();
@@ -53,7 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"DATA_VALIDADE", "30/02/2026", nullptr},
                       TypedCase{"DATA_VALIDADE", "amanhã", nullptr}, TypedCase{"UNIDADE", "CAIXA", "CAIXA"},
                       TypedCase{"UNIDADE", "CAIXAS!", nullptr}, TypedCase{"UNIDADE", "ÇÃO", "ÇÃO"},
-                      TypedCase{"UNIDADE", "x'; --", "x'; --"}));
+                      TypedCase{"UNIDADE", "x'; --", "x'; --"}, TypedCase{"EST_MINIMO", "1.234,5", "1234.5"},
+                      // beyond single precision: was stored as infinity (found by fuzzing the grid's parser)
+                      TypedCase{"EST_MINIMO", "777777777777777777777777777777777777777777777777777777777", nullptr},
+                      TypedCase{"EST_MINIMO", "-340282400000000000000000000000000000000", nullptr}));
 
 }  // namespace
 }  // namespace zavi::testing
