@@ -120,6 +120,7 @@ void TIBTable::Open() {
             f.SetRequired(!f.Column().nullable && !computed && !Contains(withDefault_, f.FieldName()));
         }
         editRow_.assign(layout_.RowSize(), 0);
+        spareRow_.assign(layout_.RowSize(), 0);
         cursor_->OpenCursor();
         state_ = TDataSetState::dsBrowse;
         quiet_ = true;  // observers hear of the open as a whole
@@ -184,18 +185,26 @@ std::string TIBTable::DatabaseKey(const char* row) const {
 
 bool TIBTable::FetchOne() {
     while (!AllFetched()) {
-        const std::uint32_t slot = AllocateSlot();
+        // With every chunk full, the row is fetched aside and a chunk added only once it has
+        // come: the fetch that meets the end of the table adds none.
+        const bool full = freeSlots_.empty() && slotCount_ == chunks_.size() * static_cast<std::size_t>(bufferChunks_);
+        std::uint32_t slot = full ? 0 : AllocateSlot();
+        char* into = full ? spareRow_.data() : Slot(slot);
         bool got = false;
         try {
-            got = cursor_->Fetch(Slot(slot));
+            got = cursor_->Fetch(into);
         } catch (...) {
-            freeSlots_.push_back(slot);
+            if (!full) freeSlots_.push_back(slot);
             throw;
         }
         if (!got) {
-            freeSlots_.push_back(slot);
+            if (!full) freeSlots_.push_back(slot);
             cursor_->CloseCursor(false);
             return false;
+        }
+        if (full) {
+            slot = AllocateSlot();
+            std::memcpy(Slot(slot), into, layout_.RowSize());
         }
         // The cursor can meet a row this table inserted after it was opened; it is held already.
         if (!insertedKeys_.empty() && insertedKeys_.count(DatabaseKey(Slot(slot)))) {

@@ -129,6 +129,7 @@ private:
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> order_;
     std::set<std::string> insertedKeys_;  // rows this table inserted: the open cursor may meet them
+    std::vector<char> spareRow_;           // a row fetched while every chunk is full
 
     int current_ = -1;
     bool eof_ = true;

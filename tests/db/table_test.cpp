@@ -99,6 +99,21 @@ TEST_F(TableTest, RowsAreFetchedOneAtATimeAndKeptInChunks) {
     EXPECT_EQ(TBL_ACADPROD.FieldByName("CODIGO").AsIntegerIn(TBL_ACADPROD.RowData(2499)), 2500);
 }
 
+TEST_F(TableTest, TheFetchThatMeetsTheEndAddsNoChunk) {
+    dbFile_.Execute(InsertManyProducts(1, 1000));
+    TBL_ACADPROD.Open();
+    EXPECT_EQ(WalkCodes().size(), 1000u);
+    EXPECT_TRUE(TBL_ACADPROD.AllFetched());
+    EXPECT_LE(TBL_ACADPROD.CacheBytes(), 1000 * TBL_ACADPROD.RawRowSize() * 5 / 4);
+    // The 1001st row, inserted since, comes with the next open and takes a second chunk.
+    dbFile_.Execute(InsertStatement({.codigo = 1001}));
+    TBL_ACADPROD.Close();
+    TBL_ACADPROD.Open();
+    EXPECT_EQ(WalkCodes().back(), 1001);
+    EXPECT_GE(TBL_ACADPROD.CacheBytes(), 2000 * TBL_ACADPROD.RawRowSize());
+    EXPECT_EQ(TBL_ACADPROD.FieldByName("CODIGO").AsIntegerIn(TBL_ACADPROD.RowData(999)), 1000);
+}
+
 class DialectOneTableTest : public TableTest {
 protected:
     DialectOneTableTest() : TableTest(SchemaOptions{.dialect = 1}) {}
