@@ -10,9 +10,8 @@ constexpr int kFlushMilliseconds = 16;  // about 60 updates a second at most
 constexpr int kFetchStep = 200;          // rows fetched when the view scrolls past the end
 }  // namespace
 
-TDataSource::TDataSource(QObject* parent) : QAbstractTableModel(parent) {
+TDataSource::TDataSource(QObject* parent) : QAbstractTableModel(parent), flushInterval_(kFlushMilliseconds) {
     timer_.setSingleShot(true);
-    timer_.setInterval(kFlushMilliseconds);
     connect(&timer_, &QTimer::timeout, this, &TDataSource::Flush);
 }
 
@@ -43,7 +42,7 @@ void TDataSource::SetLocked(bool locked) {
 }
 
 void TDataSource::Schedule() {
-    if (!timer_.isActive()) timer_.start();
+    if (!timer_.isActive()) timer_.start(flushInterval_);
 }
 
 void TDataSource::AnnounceFetchedRows() {

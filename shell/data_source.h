@@ -1,7 +1,8 @@
 #pragma once
 // TDataSource (DsProduto): the thin table model between the product table and the grid. It
-// takes note of what the table tells it and tells the view at most every 16 ms, so that a
-// walk over 100,000 products costs the view a handful of repaints, and always the last state.
+// takes note of what the table tells it and tells the view at most every 16 ms (less often when
+// the window finds its repaints slow), so that a walk over 100,000 products costs the view a
+// bounded number of repaints, and always the last state.
 
 #include "db/dataset_observer.h"
 // moc need not read the data-access headers (its parser stops at the C++20 library).
@@ -31,6 +32,8 @@ public:
 
     // Tells the view now what is pending.
     void Flush();
+    // The least time between two tellings of the view (16 ms unless the window asks for more).
+    void SetFlushInterval(int milliseconds) noexcept { flushInterval_ = milliseconds; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -62,6 +65,7 @@ private:
     int shownRows_ = 0;     // rows the view has been told of
     int shownCurrent_ = -1;  // the row whose indicator the view shows
     bool movePending_ = false;
+    int flushInterval_;
     QTimer timer_;
 };
 

@@ -7,14 +7,22 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace zavi::shell {
 
 namespace {
 constexpr qint64 kStatusMilliseconds = 16;  // the grid's rate
-}
+// A repaint that took t here (and about as long again in the X server) is followed by twenty
+// times t of the run's own work, within these bounds.
+constexpr qint64 kWorkPerRepaint = 20;
+constexpr qint64 kSlowestMilliseconds = 250;
+constexpr qint64 kDrawnNanoseconds = 1'000'000;  // a processing that took less drew nothing
+}  // namespace
 
 WindowRunHost::WindowRunHost(QWidget* window, QLineEdit* customerCode, QLabel* statusLine, TDataSource* source)
-    : window_(window), customerCode_(customerCode), statusLine_(statusLine), source_(source) {}
+    : window_(window), customerCode_(customerCode), statusLine_(statusLine), source_(source),
+      interval_(kStatusMilliseconds) {}
 
 std::string WindowRunHost::CustomerCodeText() { return customerCode_->text().toStdString(); }
 
@@ -25,20 +33,35 @@ void WindowRunHost::ShowInformation(const std::string& text) {
 }
 
 void WindowRunHost::ProcessMessages() {
-    if (!sinceShown_.isValid() || sinceShown_.elapsed() >= kStatusMilliseconds) ShowStatus();
+    if (!sinceShown_.isValid() || sinceShown_.elapsed() >= interval_) ShowStatus();
+    QElapsedTimer took;
+    took.start();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    Pace(took.nsecsElapsed());
+}
+
+void WindowRunHost::Pace(qint64 nanoseconds) {
+    if (nanoseconds < kDrawnNanoseconds) return;
+    const qint64 next = std::clamp(nanoseconds * kWorkPerRepaint / 1'000'000, kStatusMilliseconds, kSlowestMilliseconds);
+    if (next == interval_) return;
+    interval_ = next;
+    source_->SetFlushInterval(static_cast<int>(interval_));
 }
 
 void WindowRunHost::Progress(const generation::RunProgress& progress) { progress_ = progress; }
 
 void WindowRunHost::RunStarted() {
     progress_ = {};
+    interval_ = kStatusMilliseconds;
+    source_->SetFlushInterval(static_cast<int>(interval_));
     source_->SetLocked(true);
     statusLine_->setText(QStringLiteral("LENDO A TABELA ACADPROD..."));
     sinceShown_.invalidate();
 }
 
 void WindowRunHost::RunEnded(bool failed) {
+    interval_ = kStatusMilliseconds;  // the grid's own use after the run
+    source_->SetFlushInterval(static_cast<int>(interval_));
     source_->SetLocked(false);
     source_->Flush();
     if (failed)

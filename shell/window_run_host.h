@@ -1,6 +1,8 @@
 #pragma once
 // The window as the generation run's host: the customer-code text, the information dialog,
-// the processing of pending events, and the status line kept up to date at a bounded rate.
+// the processing of pending events, and the status line kept up to date at a bounded rate. The
+// grid and the status line are repainted at most every 16 ms, and no more often than keeps
+// their repaints to about a tenth of the run's time.
 
 #include "generation/run_host.h"
 
@@ -33,6 +35,8 @@ public:
 
 private:
     void ShowStatus();
+    // Spaces the repaints by what the last one cost.
+    void Pace(qint64 nanoseconds);
 
     QWidget* window_;
     QLineEdit* customerCode_;
@@ -40,6 +44,7 @@ private:
     TDataSource* source_;
     generation::RunProgress progress_;
     QElapsedTimer sinceShown_;
+    qint64 interval_;  // milliseconds between two repaints of the grid and the status line
 };
 
 }  // namespace zavi::shell
