@@ -22,7 +22,7 @@ constexpr int kUnicodeFss = 3;
 
 template <typename T>
 T Load(const char* p) noexcept {
-    T v;
+    T v{};
     std::memcpy(&v, p, sizeof v);
     return v;
 }
@@ -241,7 +241,6 @@ std::string TField::AsStringIn(const char* row) const {
             return text;
         }
         case SQL_VARYING:
-            return owner_->Codec().Decode(RawText(row));
         case SQL_BLOB:
             return owner_->Codec().Decode(RawText(row));
         case SQL_SHORT:

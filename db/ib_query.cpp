@@ -39,7 +39,7 @@ TIBQuery::TIBQuery(std::string name) : TIBCustomDataSet(std::move(name)) {
     sql_.OnChange([this] { TextChanged(); });
 }
 
-TIBQuery::~TIBQuery() { ReleaseServerResources(); }
+TIBQuery::~TIBQuery() { TIBQuery::ReleaseServerResources(); }
 
 TParams& TIBQuery::Params() {
     Marked();

@@ -425,6 +425,7 @@ void TIBTable::PostEdit() {
     const int row = editRowIndex_;
     if (!changed.empty()) {
         std::vector<std::string> sets;
+        sets.reserve(changed.size());
         for (const TField* f : changed) sets.push_back(QuoteName(f->FieldName()) + " = ?");
         PreparedStatement update(RequireDatabase(), RequireTransaction(),
                                  "update " + QuoteName(tableName_) + " set " + Join(sets, ", ") +

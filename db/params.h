@@ -31,6 +31,7 @@ public:
     void SetAsLargeInt(std::int64_t v) { Set(TParamType::LargeInt, v); }
     void SetAsBoolean(bool v) { Set(TParamType::Boolean, v); }
     // Keeps the type; the value becomes NULL.
+    // NOLINTNEXTLINE(bugprone-exception-escape): setting a variant to monostate cannot throw
     void Clear() noexcept { value_ = std::monostate{}; }
 
     // Takes over type and value of an entry of the previous list.

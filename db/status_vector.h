@@ -11,7 +11,7 @@ namespace zavi::db {
 
 class StatusVector {
 public:
-    StatusVector() { Clear(); }
+    StatusVector() = default;
 
     ISC_STATUS* get() noexcept { return status_; }
     const ISC_STATUS* get() const noexcept { return status_; }
@@ -35,7 +35,7 @@ public:
     [[noreturn]] void Raise(const ClientLibrary& lib) const;
 
 private:
-    ISC_STATUS_ARRAY status_;
+    ISC_STATUS_ARRAY status_{};
 };
 
 }  // namespace zavi::db
