@@ -41,6 +41,11 @@ if [[ -z "${DISPLAY:-}" ]]; then
   xvfb_pid=$!
   export DISPLAY=":$display"
   for _ in $(seq 1 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
+  export ZAVI_BENCH_XSERVER_PID=$xvfb_pid
+else
+  # The X server's CPU time counts for the window, when it is found.
+  ZAVI_BENCH_XSERVER_PID=$(pgrep -f "Xvfb ${DISPLAY}( |$)" | head -1 || true)
+  export ZAVI_BENCH_XSERVER_PID
 fi
 
 figures="$(mktemp)"
