@@ -15,6 +15,8 @@ packages=(
   xvfb xauth iproute2
   # the end-to-end test drives the real window; fonts for every platform plugin
   xdotool libx11-dev fonts-dejavu-core fonts-liberation
+  # fuzz targets (clang with libFuzzer and its sanitizer runtimes) and static analysis
+  clang libclang-rt-14-dev clang-tidy
 )
 
 missing=()
