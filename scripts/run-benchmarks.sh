@@ -88,7 +88,7 @@ machine="$(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) cores, $(fr
 {
   echo "<!-- figures:begin (written by scripts/run-benchmarks.sh) -->"
   echo
-  echo "Measured $started_at on $machine; $(uname -sr); Firebird $(isql-fb -z -q </dev/null 2>/dev/null | sed -n 's/.*version \(.*\)$/\1/p' | head -1), Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6)."
+  echo "Measured $started_at on $machine; $(uname -sr); Firebird $(isql-fb -z -q </dev/null 2>/dev/null | sed -n 's/^ISQL Version: //p' | head -1), Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6)."
   echo "Load average (1, 5, 15 min) before: $load_before; after: $load_after."
   echo
   echo "Command: \`scripts/run-benchmarks.sh\` (sizes $sizes, repetitions $reps), which runs"
