@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -65,9 +66,13 @@ auto Try(Read read) -> std::optional<decltype(read())> {
     }
 }
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
+#define Check(condition)                                                                  \
+    do {                                                                                  \
+        if (!(condition)) {                                                               \
+            std::fprintf(stderr, "column %d: check failed: %s\n", i, #condition);         \
+            std::abort();                                                                 \
+        }                                                                                 \
+    } while (false)
 
 }  // namespace
 
@@ -101,7 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(text.has_value());
             Check(bytes->size() <= static_cast<std::size_t>(column.length));
         }
-        if (integer) Check(large == *integer || column.IsText());
+        // Text reads its integer by the customer-code rules ("$1F", leading blanks), its large
+        // integer by plain decimal; only numbers must agree.
+        if (integer && !column.IsText() && column.type != SQL_BLOB) Check(large == *integer);
         const bool integral = column.type == SQL_SHORT || column.type == SQL_LONG || column.type == SQL_INT64;
         if (integral) {
             Check(text && large && real);

@@ -7,6 +7,7 @@
 #include "shell/edit_error.h"
 #include "shell/value_text.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -14,6 +15,11 @@
 namespace {
 
 using zavi::testing::BufferColumn;
+
+[[noreturn]] void Fail(const char* what, const QString& text) {
+    std::fprintf(stderr, "%s: '%s'\n", what, text.toUtf8().constData());
+    std::abort();
+}
 
 const std::vector<BufferColumn>& Columns() {
     static const std::vector<BufferColumn> columns = {
@@ -39,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         zavi::shell::SetFromText(field, typed);
     } catch (const zavi::shell::EDBEditError&) {
-        if (set.RowBytes() != before) std::abort();
+        if (set.RowBytes() != before) Fail("refused, but the row changed", typed);
         return 0;
     }
     const QString shown = zavi::shell::DisplayText(field, set.Row());
@@ -50,16 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         zavi::shell::SetFromText(field, edited);
     } catch (const zavi::shell::EDBEditError&) {
-        std::abort();  // the grid's own text refused
+        Fail("the grid's own text refused", edited);
     }
     if (field.Column().type == SQL_TEXT) {
         // CHAR reads lose every trailing character at or below U+0020, controls included:
         // what comes back is the text shown, not the bytes.
-        if (zavi::shell::EditText(field, set.Row()) != edited) std::abort();
+        if (zavi::shell::EditText(field, set.Row()) != edited) Fail("shows differently typed back", edited);
     } else if (field.DataType() == zavi::db::TFieldType::ftFloat) {
-        if (field.AsFloat() != storedNumber) std::abort();  // -0 shows as 0
+        if (field.AsFloat() != storedNumber) Fail("another number typed back", edited);  // -0 shows as 0
     } else if (set.RowBytes() != stored) {
-        std::abort();
+        Fail("other bytes typed back", edited);
     }
     return 0;
 }
