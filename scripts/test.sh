@@ -27,7 +27,8 @@ if [[ $checks == 1 ]]; then
 fi
 
 cleanup() {
-  "$root/scripts/firebird-server.sh" stop || true
+  # A server that was already running belongs to whoever started it.
+  if [[ ${ZAVI_TEST_SERVER_REUSED:-} == 0 ]]; then "$root/scripts/firebird-server.sh" stop || true; fi
   if [[ -n "${xvfb_pid:-}" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
 }
 trap cleanup EXIT
