@@ -14,15 +14,21 @@ start_driver() {  # PROGRAM CLOSE-WINDOW-HELPER PROJECT-ROOT: sets program, clos
 }
 
 stop_driver() {
-  # SIGKILL: the embedded engine answers SIGTERM with a shutdown that can keep a detach spinning
+  local status=$?
+  # A failed test shows what the program wrote before its folder goes.
+  if [[ $status != 0 && $status != 77 ]]; then
+    for f in "$work"/program*.log "$work/bugreport.txt"; do
+      [[ -s "$f" ]] && { echo "----- $(basename "$f")" >&2; cat "$f" >&2; }
+    done
+  fi
+  # SIGKILL: nothing of the program's own ending runs
   [[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null || true
   pkill -9 -f "^$program" 2>/dev/null || true
   rm -rf "$work"
 }
 
-fail() {  # MESSAGE: ends the test with the program's output
+fail() {  # MESSAGE: ends the test; the program's output follows
   echo "FAILED: $*" >&2
-  cat "$work/program.log" >&2 || true
   exit 1
 }
 
