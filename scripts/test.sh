@@ -37,7 +37,9 @@ eval "$("$root/scripts/firebird-server.sh" start)"
 
 # A display for the window tests.
 if [[ -z "${DISPLAY:-}" ]]; then
-  Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: the server would otherwise reset each time its last client leaves, and refuse
+  # the program that connects at that moment.
+  Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb_pid=$!
   export DISPLAY=:97
 fi
