@@ -167,7 +167,7 @@ std::uint32_t TIBTable::AllocateSlot() {
         freeSlots_.pop_back();
         return slot;
     }
-    if (slotCount_ == chunks_.size() * static_cast<std::size_t>(bufferChunks_))
+    if (CacheFull())
         chunks_.push_back(std::make_unique<char[]>(static_cast<std::size_t>(bufferChunks_) * layout_.RowSize()));
     return slotCount_++;
 }
@@ -187,7 +187,7 @@ bool TIBTable::FetchOne() {
     while (!AllFetched()) {
         // With every chunk full, the row is fetched aside and a chunk added only once it has
         // come: the fetch that meets the end of the table adds none.
-        const bool full = freeSlots_.empty() && slotCount_ == chunks_.size() * static_cast<std::size_t>(bufferChunks_);
+        const bool full = freeSlots_.empty() && CacheFull();
         std::uint32_t slot = full ? 0 : AllocateSlot();
         char* into = full ? spareRow_.data() : Slot(slot);
         bool got = false;

@@ -91,6 +91,8 @@ private:
     std::string QuoteName(const std::string& name) const;
     bool FetchOne();
     std::uint32_t AllocateSlot();
+    // Every slot of every chunk has been handed out once.
+    bool CacheFull() const noexcept { return slotCount_ == chunks_.size() * static_cast<std::size_t>(bufferChunks_); }
     char* Slot(std::uint32_t slot) noexcept;
     const char* Slot(std::uint32_t slot) const noexcept;
     std::string DatabaseKey(const char* row) const;

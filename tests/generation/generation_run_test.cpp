@@ -1,5 +1,5 @@
 #include "fixture/zavi_database.h"
-#include "generation/recording_host.h"
+#include "run_test.h"
 
 #include "db/date_time.h"
 #include "db/exceptions.h"
@@ -13,18 +13,16 @@ namespace {
 using testing::InsertManyProducts;
 using testing::InsertStatement;
 using testing::Product;
-using testing::RecordingHost;
 using testing::SchemaOptions;
 using testing::SecondAttachment;
 using testing::Table;
-using testing::ZaviDatabaseTest;
+using testing::RunTest;
 using Messages = std::vector<std::string>;
 
-class GenerationRunTest : public ZaviDatabaseTest {
+class GenerationRunTest : public RunTest {
 protected:
-    explicit GenerationRunTest(SchemaOptions options = {}) : ZaviDatabaseTest(std::move(options)) {}
+    explicit GenerationRunTest(SchemaOptions options = {}) : RunTest(std::move(options)) {}
 
-    RunComponents Components() { return {ConZAVI, TransZAVI, TBL_ACADPROD, Qry_Orcament, Qry_Orcaitem}; }
     void RunOnce() {
         GenerationRun run(Components(), host_);
         run.Execute();
@@ -41,8 +39,6 @@ protected:
     std::string WrittenRows() {
         return Scalar("select (select count(*) from ORCAMENT) + (select count(*) from ORCAITEM) from rdb$database");
     }
-
-    RecordingHost host_;
 };
 
 TEST_F(GenerationRunTest, RoadOfOneRun) {

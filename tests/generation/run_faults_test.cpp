@@ -4,7 +4,7 @@
 
 #include "fixture/tcp_forwarder.h"
 #include "fixture/zavi_database.h"
-#include "generation/recording_host.h"
+#include "run_test.h"
 
 #include "db/exceptions.h"
 #include "generation/generation_run.h"
@@ -15,17 +15,15 @@ namespace zavi::generation {
 namespace {
 
 using testing::InsertManyProducts;
-using testing::RecordingHost;
 using testing::SecondAttachment;
 using testing::ServerSettings;
 using testing::Table;
 using testing::TcpForwarder;
-using testing::ZaviDatabaseTest;
+using testing::RunTest;
 using Messages = std::vector<std::string>;
 
-class RunFaultsTest : public ZaviDatabaseTest {
+class RunFaultsTest : public RunTest {
 protected:
-    RunComponents Components() { return {ConZAVI, TransZAVI, TBL_ACADPROD, Qry_Orcament, Qry_Orcaitem}; }
     void ConnectThrough(const ServerSettings& server, int port) {
         UseConnectionString(server.host + "/" + std::to_string(port) + ":" + dbFile_.Path(), server.password);
     }
@@ -51,8 +49,6 @@ protected:
         ADD_FAILURE() << "the run did not fail";
         return {};
     }
-
-    RecordingHost host_;
 };
 
 TEST_F(RunFaultsTest, ServerNotRunningAtTheFirstPressThenStarted) {

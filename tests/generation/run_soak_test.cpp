@@ -4,7 +4,7 @@
 // repeats.
 
 #include "fixture/zavi_database.h"
-#include "generation/recording_host.h"
+#include "run_test.h"
 
 #include "generation/generation_run.h"
 
@@ -25,10 +25,9 @@ namespace zavi::generation {
 namespace {
 
 using testing::InsertManyProducts;
-using testing::RecordingHost;
 using testing::SecondAttachment;
 using testing::ServerSettings;
-using testing::ZaviDatabaseTest;
+using testing::RunTest;
 
 // Bytes of heap in use by the process.
 std::size_t HeapInUse() {
@@ -42,9 +41,8 @@ std::size_t HeapInUse() {
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
-class RunSoakTest : public ZaviDatabaseTest {
+class RunSoakTest : public RunTest {
 protected:
-    RunComponents Components() { return {ConZAVI, TransZAVI, TBL_ACADPROD, Qry_Orcament, Qry_Orcaitem}; }
     void ThroughServer(const ServerSettings& server) {
         UseConnectionString(server.ConnectionString(dbFile_.Path()), server.password);
     }
@@ -52,8 +50,6 @@ protected:
     std::string ServerScalar(const ServerSettings& server, const std::string& sql) {
         return SecondAttachment(server.ConnectionString(dbFile_.Path()), server.password).Scalar(sql);
     }
-
-    RecordingHost host_;
 };
 
 TEST_F(RunSoakTest, HundredThousandProductsInMemoryBoundedByTheRowCache) {
