@@ -12,7 +12,9 @@ packages=(
   libboost-stacktrace-dev xdg-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth iproute2
+  xvfb xauth iproute2 procps
+  # the benchmarks count instructions under callgrind
+  valgrind
   # the end-to-end test drives the real window; fonts for every platform plugin
   xdotool libx11-dev fonts-dejavu-core fonts-liberation
   # fuzz targets (clang with libFuzzer and its sanitizer runtimes) and static analysis
