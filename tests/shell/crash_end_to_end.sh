@@ -67,7 +67,9 @@ damaged)
 no-client-library)
   make_database "$work/ZAVI.ZAV"
   # The client library hidden from this process only.
-  library=$(ldconfig -p | awk '/libfbclient\.so\.2 /{print $NF; exit}')
+  # awk reads the whole list: leaving early would end ldconfig by SIGPIPE once
+  # the list outgrows the pipe, and pipefail would fail the test for it.
+  library=$(ldconfig -p | awk '/libfbclient\.so\.2 / && !found {print $NF; found = 1}')
   [[ -n "$library" ]] || fail "no client library to hide"
   (cd "$work" && ZAVI_DATABASE="$work/ZAVI.ZAV" exec unshare -m sh -c \
       "mount --bind /dev/null '$(realpath "$library")' && exec '$program'" >"$work/program.log" 2>&1) &
