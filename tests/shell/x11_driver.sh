@@ -17,6 +17,8 @@ stop_driver() {
   local status=$?
   # A failed test shows what the program wrote before its folder goes.
   if [[ $status != 0 && $status != 77 ]]; then
+    # Also says why when a command ended the script before any fail message.
+    echo "test script ended with status $status" >&2
     for f in "$work"/program*.log "$work/bugreport.txt"; do
       [[ -s "$f" ]] && { echo "----- $(basename "$f")" >&2; cat "$f" >&2; }
     done
