@@ -16,6 +16,7 @@
 #include "db/ib_query.h"
 #include "db/ib_table.h"
 #include "db/ib_transaction.h"
+#include "fixture/window_components.h"
 #include "generation/generation_run.h"
 #include "shell/data_source.h"
 #include "shell/db_grid.h"
@@ -201,21 +202,8 @@ struct Sample {
 
 struct Components {
     explicit Components(const Target& t) {
-        ConZAVI.SetDatabaseName(t.connection);
-        ConZAVI.SetParams({"user_name=SYSDBA", "password=" + t.password});
-        ConZAVI.SetLoginPrompt(false);
-        ConZAVI.SetServerType("IBServer");
-        ConZAVI.SetDefaultTransaction(&TransZAVI);
-        TransZAVI.SetParams({"read_committed", "rec_version", "nowait"});
-        TransZAVI.SetDefaultAction(db::TTransactionAction::TACommitRetaining);
-        TBL_ACADPROD.SetTableName("ACADPROD");
-        TBL_ACADPROD.SetBufferChunks(1000);
-        TBL_ACADPROD.SetDatabase(&ConZAVI);
-        TBL_ACADPROD.SetTransaction(&TransZAVI);
-        for (db::TIBQuery* q : {&Qry_Orcament, &Qry_Orcaitem}) {
-            q->SetDatabase(&ConZAVI);
-            q->SetTransaction(&TransZAVI);
-        }
+        testing::ConfigureAsTheWindow(ConZAVI, TransZAVI, TBL_ACADPROD, {&Qry_Orcament, &Qry_Orcaitem});
+        testing::UseConnection(ConZAVI, t.connection, t.password);
         // Attached and started before the clock runs, as after a first press.
         ConZAVI.SetConnected(true);
         TransZAVI.StartTransaction();
@@ -419,6 +407,13 @@ void Report(std::ostream& out, const Results& results, const Options& o) {
     const auto has = [](const std::map<std::string, Cell>& m, const std::string& k) {
         return m.count(k) && !m.at(k).samples.empty();
     };
+    // a ÷ b when both were measured.
+    const auto ratio = [&has](const std::map<std::string, Cell>& m, const char* a, const char* b,
+                              bool cpu = false) -> std::optional<double> {
+        if (!has(m, a) || !has(m, b)) return std::nullopt;
+        return PairedRatio(m.at(a), m.at(b), cpu);
+    };
+    const auto cell = [](std::optional<double> r) { return r ? Fixed(*r, 3) : std::string(); };
     out << "### Time per product (medians, µs)\n\n";
     out << "| mode | products | reference | our run | in the window | table walk | raw walk | prepared once | set-based | reps |\n";
     out << "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
@@ -437,23 +432,12 @@ void Report(std::ostream& out, const Results& results, const Options& o) {
     for (const auto& [mode, bySize] : results)
         for (const auto& [size, v] : bySize) {
             out << "| " << mode << " | " << size << " | ";
-            if (has(v, "run") && has(v, "reference")) {
-                const double r = PairedRatio(v.at("run"), v.at("reference"));
-                out << Fixed(r, 3) << " " << Verdict(r, 1.10);
-            }
+            if (const auto r = ratio(v, "run", "reference")) out << Fixed(*r, 3) << " " << Verdict(*r, 1.10);
             out << " | ";
-            if (has(v, "window") && has(v, "run")) {
-                const double r = PairedRatio(v.at("window"), v.at("run"));
-                out << Fixed(r, 3) << (size >= 10000 ? " " + Verdict(r, 1.15) : std::string(" (no target)"));
-            }
-            out << " | ";
-            if (has(v, "table") && has(v, "rawwalk")) out << Fixed(PairedRatio(v.at("table"), v.at("rawwalk")), 3);
-            out << " | ";
-            if (has(v, "prepared-once") && has(v, "reference"))
-                out << Fixed(PairedRatio(v.at("prepared-once"), v.at("reference")), 3);
-            out << " | ";
-            if (has(v, "set-based") && has(v, "reference")) out << Fixed(PairedRatio(v.at("set-based"), v.at("reference")), 3);
-            out << " |\n";
+            if (const auto r = ratio(v, "window", "run"))
+                out << Fixed(*r, 3) << (size >= 10000 ? " " + Verdict(*r, 1.15) : std::string(" (no target)"));
+            out << " | " << cell(ratio(v, "table", "rawwalk")) << " | " << cell(ratio(v, "prepared-once", "reference"))
+                << " | " << cell(ratio(v, "set-based", "reference")) << " |\n";
         }
 
     out << "\n### The same ratios in CPU time (this process, the embedded engine included, and the X server for the "
@@ -463,13 +447,8 @@ void Report(std::ostream& out, const Results& results, const Options& o) {
     out << "|---|---:|---:|---:|---:|---|\n";
     for (const auto& [mode, bySize] : results)
         for (const auto& [size, v] : bySize) {
-            out << "| " << mode << " | " << size << " | ";
-            if (has(v, "run") && has(v, "reference")) out << Fixed(PairedRatio(v.at("run"), v.at("reference"), true), 3);
-            out << " | ";
-            if (has(v, "window") && has(v, "run")) out << Fixed(PairedRatio(v.at("window"), v.at("run"), true), 3);
-            out << " | ";
-            if (has(v, "table") && has(v, "rawwalk")) out << Fixed(PairedRatio(v.at("table"), v.at("rawwalk"), true), 3);
-            out << " | ";
+            out << "| " << mode << " | " << size << " | " << cell(ratio(v, "run", "reference", true)) << " | "
+                << cell(ratio(v, "window", "run", true)) << " | " << cell(ratio(v, "table", "rawwalk", true)) << " | ";
             for (const char* k : {"reference", "run", "window"}) {
                 if (!has(v, k)) continue;
                 std::vector<double> per;
@@ -487,9 +466,9 @@ void Report(std::ostream& out, const Results& results, const Options& o) {
         for (const auto& [size, v] : bySize) {
             if (!has(v, "table")) continue;
             const Sample& s = v.at("table").samples.back();
-            const double ratio = s.cacheBytesPerRow / s.rawRowSize;
+            const double perRaw = s.cacheBytesPerRow / s.rawRowSize;
             out << "| " << mode << " | " << size << " | " << Fixed(s.rawRowSize, 0) << " | " << Fixed(s.cacheBytesPerRow, 0)
-                << " | " << Fixed(ratio, 3) << " " << Verdict(ratio, 1.25) << " | " << Fixed(s.allocationsPerRow, 3)
+                << " | " << Fixed(perRaw, 3) << " " << Verdict(perRaw, 1.25) << " | " << Fixed(s.allocationsPerRow, 3)
                 << " | " << Fixed(s.heapBytesPerRow, 0) << " |\n";
         }
 

@@ -10,15 +10,6 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 count="${1:?usage: $0 COUNT PATH}"
 path="${2:?usage: $0 COUNT PATH}"
 [[ "$count" =~ ^[0-9]+$ ]] || { echo "COUNT must be a number" >&2; exit 2; }
-if [[ -f "$path" ]]; then
-  echo "$path"
-  exit 0
-fi
-mkdir -p "$(dirname "$path")"
-tmp="$path.creating"
-script="$(mktemp)"
-trap 'rm -f "$script" "$tmp"' EXIT
-rm -f "$tmp"
 
 # One value expression per column of ACADPROD, from the schema's column list.
 columns_and_values() {
@@ -78,11 +69,10 @@ words+=" COXIM DO MOTOR RETENTOR DA RODA TERMINAL DE DIREÇÃO VELA DE IGNIÇÃO
 words+=" EMBREAGEM COMPLETA KIT REPARO PINÇA ESCOVA LIMPADOR PARA-BRISA FAROL AUXILIAR LANTERNA DIREITA"
 words+=" ESPELHO RETROVISOR MAÇANETA EXTERNA FECHADURA ELÉTRICA PALHETA SILICONE GRAXA À BASE DE LÍTIO"
 
-# Text goes in as Windows-1252, as ZAVI workstations write it; isql keeps the bytes only when it
-# reads a script file.
+# The products, made by the server in one block.
+products="$(mktemp)"
+trap 'rm -f "$products"' EXIT
 {
-  echo "CREATE DATABASE '$tmp' PAGE_SIZE 8192 DEFAULT CHARACTER SET NONE;"
-  cat "$root/sql/zavi-schema.sql"
   echo "SET TERM ^ ;"
   echo "EXECUTE BLOCK AS"
   echo "  DECLARE I INTEGER = 1;"
@@ -96,9 +86,6 @@ words+=" ESPELHO RETROVISOR MAÇANETA EXTERNA FECHADURA ELÉTRICA PALHETA SILICO
   echo "  END"
   echo "END^"
   echo "SET TERM ; ^"
-  echo "COMMIT;"
-} | iconv -f UTF-8 -t WINDOWS-1252 >"$script"
-isql-fb -q -bail -user SYSDBA -i "$script" >/dev/null
-chmod 0666 "$tmp"
-mv "$tmp" "$path"
-echo "$path"
+} >"$products"
+"$root/scripts/create-zavi-database.sh" "$path" "$products"
+chmod 0666 "$path"

@@ -43,25 +43,26 @@ void WindowRunHost::ProcessMessages() {
 void WindowRunHost::Pace(qint64 nanoseconds) {
     if (nanoseconds < kDrawnNanoseconds) return;
     const qint64 next = std::clamp(nanoseconds * kWorkPerRepaint / 1'000'000, kStatusMilliseconds, kSlowestMilliseconds);
-    if (next == interval_) return;
-    interval_ = next;
-    source_->SetFlushInterval(static_cast<int>(interval_));
+    if (next != interval_) UseInterval(next);
+}
+
+void WindowRunHost::UseInterval(qint64 milliseconds) {
+    interval_ = milliseconds;
+    source_->SetFlushInterval(static_cast<int>(milliseconds));
 }
 
 void WindowRunHost::Progress(const generation::RunProgress& progress) { progress_ = progress; }
 
 void WindowRunHost::RunStarted() {
     progress_ = {};
-    interval_ = kStatusMilliseconds;
-    source_->SetFlushInterval(static_cast<int>(interval_));
+    UseInterval(kStatusMilliseconds);
     source_->SetLocked(true);
     statusLine_->setText(QStringLiteral("LENDO A TABELA ACADPROD..."));
     sinceShown_.invalidate();
 }
 
 void WindowRunHost::RunEnded(bool failed) {
-    interval_ = kStatusMilliseconds;  // the grid's own use after the run
-    source_->SetFlushInterval(static_cast<int>(interval_));
+    UseInterval(kStatusMilliseconds);  // the grid's own use after the run
     source_->SetLocked(false);
     source_->Flush();
     if (failed)

@@ -37,6 +37,8 @@ private:
     void ShowStatus();
     // Spaces the repaints by what the last one cost.
     void Pace(qint64 nanoseconds);
+    // The grid's and the status line's least time between two repaints.
+    void UseInterval(qint64 milliseconds);
 
     QWidget* window_;
     QLineEdit* customerCode_;
