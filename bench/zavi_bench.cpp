@@ -16,6 +16,7 @@
 #include "db/ib_query.h"
 #include "db/ib_table.h"
 #include "db/ib_transaction.h"
+#include "fixture/test_server.h"
 #include "fixture/window_components.h"
 #include "generation/generation_run.h"
 #include "shell/data_source.h"
@@ -140,18 +141,6 @@ std::vector<std::string> Split(const std::string& s) {
     for (std::string p; std::getline(in, p, ',');)
         if (!p.empty()) parts.push_back(p);
     return parts;
-}
-
-struct Server {
-    std::string host, port, password;
-};
-
-std::optional<Server> TestServer() {
-    const char* host = std::getenv("ZAVI_TEST_SERVER");
-    if (!host || !*host) return std::nullopt;
-    const char* port = std::getenv("ZAVI_TEST_SERVER_PORT");
-    const char* password = std::getenv("ZAVI_TEST_SYSDBA_PASSWORD");
-    return Server{host, port && *port ? port : "3050", password ? password : ""};
 }
 
 // Where one measured run finds its database.
@@ -538,9 +527,9 @@ int Main(int argc, char** argv) {
 
     Results results;
     for (const std::string& mode : o.modes) {
-        std::optional<Server> server;
+        std::optional<testing::ServerSettings> server;
         if (mode == "loopback") {
-            server = TestServer();
+            server = testing::TestServer();
             if (!server) throw std::runtime_error("loopback needs ZAVI_TEST_SERVER (scripts/firebird-server.sh start)");
         } else if (mode != "embedded") {
             throw std::runtime_error("unknown mode " + mode);
@@ -571,7 +560,7 @@ int Main(int argc, char** argv) {
                 for (std::size_t k = 0; k < variants.size(); ++k) {
                     const Variant& v = variants[(k + static_cast<std::size_t>(rep)) % variants.size()];
                     FreshCopy copy(source, o.work);
-                    const Target target{server ? server->host + "/" + server->port + ":" + copy.Path() : copy.Path(),
+                    const Target target{server ? server->ConnectionString(copy.Path()) : copy.Path(),
                                         server ? server->password : ""};
                     const Sample s = v.second(target);
                     results[mode][size][v.first].samples.push_back(s);
